@@ -1,0 +1,48 @@
+# ostrelin_core(<sub> [DEPENDS <targets>...] [QT <components>...])
+# A GUI-free static library of the sources listed in <sub>/CMakeLists.txt.
+function(ostrelin_core sub)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;QT" ${ARGN})
+  set(name ostrelin_${sub}_core)
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPENDS})
+    foreach(c IN LISTS ARG_QT)
+      target_link_libraries(${name} PUBLIC Qt6::${c})
+    endforeach()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE Qt6::Core ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# Window sources go into ostrelin_lib, which may reach every window.
+function(ostrelin_ui)
+  set(list ${OSTRELIN_UI_SOURCES})
+  foreach(f IN LISTS ARGN)
+    list(APPEND list ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  set(OSTRELIN_UI_SOURCES "${list}" CACHE INTERNAL "")
+endfunction()
+
+# ostrelin_test(<name> SOURCES ... LIBS ... [GUI])
+# A GoogleTest executable run through ctest with a timeout, so an
+# unanswered modal box cannot hang the suite.
+function(ostrelin_test name)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE ostrelin_testmain_gui)
+  else()
+    target_link_libraries(${name} PRIVATE ostrelin_testmain_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE OSTRELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,52 @@
+#include "platform/Dialogs.h"
+
+#include "platform/QtDialogs.h"
+
+#include <QStringList>
+
+namespace platform {
+namespace {
+Dialogs* g_override = nullptr;
+}
+
+Dialogs& dialogs()
+{
+    static QtDialogs qt;
+    return g_override ? *g_override : qt;
+}
+
+void setDialogs(Dialogs* d)
+{
+    g_override = d;
+}
+
+QString programTitle()
+{
+    return QStringLiteral("Ostrelin");
+}
+
+Answer msgBox(const QString& text, const QString& title, Icon icon, Buttons buttons)
+{
+    return dialogs().message(MessageRequest{text, title, icon, buttons});
+}
+
+QString qtFilter(const QString& vbFilter)
+{
+    const QStringList parts = vbFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!desc.contains(QLatin1Char('(')))
+            desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        else if (!desc.contains(patterns))
+            desc = desc.left(desc.indexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") +
+                   patterns + QLatin1Char(')');
+        out << desc;
+    }
+    if (out.isEmpty() && !vbFilter.isEmpty())
+        out << vbFilter;
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/Process.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace platform {
+namespace {
+ProcessRecorder* g_recorder = nullptr;
+}
+
+void setProcessRecorder(ProcessRecorder* recorder)
+{
+    g_recorder = recorder;
+}
+
+QString findProgram(const QString& name)
+{
+    if (QFileInfo(name).isAbsolute())
+        return QFileInfo(name).isExecutable() ? name : QString();
+    // Search PATH only; relative PATH entries could point into the current
+    // folder, so drop them.
+    QStringList dirs;
+    const QString path = qEnvironmentVariable("PATH");
+    for (const QString& d : path.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(d))
+            dirs << d;
+    }
+    return QStandardPaths::findExecutable(name, dirs);
+}
+
+bool startProgram(const QString& program, const QStringList& args)
+{
+    if (g_recorder)
+        return g_recorder->start(program, args);
+    const QString exe = findProgram(program);
+    if (exe.isEmpty())
+        return false;
+    return QProcess::startDetached(exe, args, QDir::homePath());
+}
+
+int runProgram(const QString& program, const QStringList& args, int timeoutMs)
+{
+    if (g_recorder)
+        return g_recorder->run(program, args);
+    const QString exe = findProgram(program);
+    if (exe.isEmpty())
+        return -1;
+    QProcess p;
+    p.setProgram(exe);
+    p.setArguments(args);
+    p.start();
+    if (!p.waitForStarted())
+        return -1;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+bool openWithDesktop(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return startProgram(QStringLiteral("hh.exe"), {QDir::toNativeSeparators(path)});
+#else
+    return startProgram(QStringLiteral("xdg-open"), {path});
+#endif
+}
+
+} // namespace platform

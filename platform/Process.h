@@ -1,0 +1,32 @@
+#pragma once
+// Starting outside programs. Always an argument vector, never a shell
+// command line, and never a program found in the current folder.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Full path of a program found on PATH (the current folder excluded), or
+// empty.
+QString findProgram(const QString& name);
+
+// Starts without waiting. False when it could not be started.
+bool startProgram(const QString& program, const QStringList& args);
+
+// Starts and waits for the end. Returns the exit code, or -1 when it
+// could not be started or crashed.
+int runProgram(const QString& program, const QStringList& args, int timeoutMs = -1);
+
+// Opens a document with the desktop's default handler.
+bool openWithDesktop(const QString& path);
+
+// Tests record the starts instead of running anything.
+struct ProcessRecorder {
+    virtual ~ProcessRecorder() = default;
+    virtual bool start(const QString& program, const QStringList& args) = 0;
+    virtual int run(const QString& program, const QStringList& args) = 0;
+};
+void setProcessRecorder(ProcessRecorder* recorder);
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace platform {
+
+inline constexpr int TwipsPerPixel = 15;
+
+// Width of the primary screen in twips (15 per logical pixel).
+int screenWidthTwips();
+// Tests pretend another width; 0 restores the real one.
+void overrideScreenWidthTwips(int twips);
+
+inline int twips(int t)
+{
+    return t / TwipsPerPixel;
+}
+
+} // namespace platform

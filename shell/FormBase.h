@@ -1,0 +1,41 @@
+#pragma once
+// Base of every window but the main frame: one program-wide instance,
+// loaded on first touch, shown modeless inside the main frame.
+
+#include <QString>
+#include <QWidget>
+
+class QMdiSubWindow;
+
+class FormBase : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormBase(const QString& name, QWidget* parent = nullptr);
+    ~FormBase() override;
+
+    QString formName() const { return objectName(); }
+
+    // Handlers in the original's terms.
+    virtual void Form_Load() {}
+    // False refuses the close (the editor's Cancel).
+    virtual bool Form_QueryUnload() { return true; }
+    virtual void Form_Unload() {}
+
+    // Shows the window (loading it first when needed).
+    void Show();
+    // Closes the window through its unload handlers; false when refused.
+    bool Unload();
+
+    // Positions in twips, 15 per pixel.
+    void setTwipsGeometry(int left, int top, int width, int height);
+
+    QMdiSubWindow* subWindow() const { return m_sub; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class WindowManager;
+    QMdiSubWindow* m_sub = nullptr;
+    bool m_unloading = false;
+};

@@ -1,0 +1,47 @@
+// Commands whose windows are not built yet: they do nothing.
+#include "shell/MDIForm1.h"
+
+void MDIForm1::new1_Click() {}
+void MDIForm1::open1_Click() {}
+void MDIForm1::save1_Click() {}
+void MDIForm1::saveas1_Click() {}
+void MDIForm1::pset1_Click() {}
+void MDIForm1::print1_Click() {}
+void MDIForm1::print3_Click() {}
+void MDIForm1::undo_Click() {}
+void MDIForm1::redo_Click() {}
+void MDIForm1::cut1_Click() {}
+void MDIForm1::copy1_Click() {}
+void MDIForm1::paste1_Click() {}
+void MDIForm1::selectall_Click() {}
+void MDIForm1::replace2_Click() {}
+void MDIForm1::replace1_Click() {}
+void MDIForm1::assembler51_Click() {}
+void MDIForm1::assembler48_Click() {}
+void MDIForm1::assembler2_Click() {}
+void MDIForm1::dasm51_Click() {}
+void MDIForm1::dasm48_Click() {}
+void MDIForm1::emMCS51_Click() {}
+void MDIForm1::lst_Click() {}
+void MDIForm1::ccxx_Click() {}
+void MDIForm1::send1_Click() {}
+void MDIForm1::htb_Click() {}
+void MDIForm1::bth_Click() {}
+void MDIForm1::bto_Click() {}
+void MDIForm1::otb_Click() {}
+void MDIForm1::binzh_Click() {}
+void MDIForm1::dmcf_Click() {}
+void MDIForm1::dmhb_Click() {}
+void MDIForm1::wjbj_Click() {}
+void MDIForm1::yz48_Click() {}
+void MDIForm1::btlsz_Click() {}
+void MDIForm1::dsqsz_Click() {}
+void MDIForm1::ZDSZ_Click() {}
+void MDIForm1::zcx1_Click() {}
+void MDIForm1::zcx2_Click() {}
+void MDIForm1::jsq_Click() {}
+void MDIForm1::sm_Click() {}
+void MDIForm1::jc51_Click() {}
+void MDIForm1::FAQ_Click() {}
+void MDIForm1::about_Click() {}
+void MDIForm1::ZT_Click() {}
