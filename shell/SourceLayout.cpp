@@ -1,1 +1,0 @@
-#include "shell/SourceLayout.h"
