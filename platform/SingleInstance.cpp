@@ -45,6 +45,7 @@ void endProgram(int code)
 {
     if (g_endHook) {
         g_endHook(code);
+        return;
     }
     std::exit(code);
 }

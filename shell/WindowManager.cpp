@@ -46,10 +46,10 @@ bool WindowManager::unload(const QString& name)
     if (!f->Form_QueryUnload())
         return false;
     f->m_unloading = true;
-    f->Form_Unload();
-    forget(f);
     if (onUnloaded)
         onUnloaded(name);
+    f->Form_Unload();
+    forget(f);
     return true;
 }
 

@@ -58,7 +58,8 @@ public:
     void setMdiArea(QMdiArea* area) { m_area = area; }
     QMdiArea* mdiArea() const { return m_area; }
 
-    // Observers for tests: called after a window has loaded / closed.
+    // Observers for tests: a window has loaded / is closing (its handler
+    // agreed; the windows its unload handler closes follow).
     std::function<void(const QString&)> onLoaded;
     std::function<void(const QString&)> onUnloaded;
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Dialogs.h"
+#include "support/QtPrint.h"
 
 namespace ostrelin::test {
 
