@@ -1,0 +1,165 @@
+// Operand splitting, text equates, register aliases, direct and bit operands.
+
+#include "asm/AsmState.h"
+#include "asm/BitTable51.h"
+#include "asm/HexText.h"
+#include "asm/MnemonicAliasTable.h"
+#include "asm/RegisterAliasTable.h"
+#include "asm/SfrTable51.h"
+
+namespace asmcore {
+
+namespace {
+
+bool isStop(char16_t c)
+{
+    return c == u';' || c == u'；';
+}
+
+} // namespace
+
+void AsmState::splitOperands(QStringView text, int slotCount, bool fullWidthComma)
+{
+    // Emptied first: a missing operand must not be read from an earlier statement.
+    for (int i = 0; i < slotCount; ++i)
+        OperandSlots[i].clear();
+    int n = 0;
+    qsizetype start = -1;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        const char16_t c = i < size ? text[i].unicode() : u';';
+        const bool stop = isStop(c);
+        const bool separator =
+            stop || c == u'\t' || c == u' ' || c == u',' || (fullWidthComma && c == u'，');
+        if (!separator) {
+            if (start < 0)
+                start = i;
+            continue;
+        }
+        if (start >= 0) {
+            if (n >= slotCount) {
+                reportError(msg::TooManyOperands);
+                return;
+            }
+            OperandSlots[n++] = ZHjcq(text.mid(start, i - start).toString());
+            start = -1;
+        }
+        if (stop)
+            return;
+    }
+}
+
+void AsmState::SplitMnemonic(QStringView text)
+{
+    OperandSlots[0].clear();
+    OperandSlots[1].clear();
+    int n = 0;
+    qsizetype start = -1;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        const char16_t c = i < size ? text[i].unicode() : u';';
+        const bool stop = isStop(c);
+        const bool separator = stop || c == u'\t' || c == u' ' || c == u',' || c == u'，';
+        if (!separator) {
+            if (start < 0)
+                start = i;
+            continue;
+        }
+        if (start >= 0) {
+            const QStringView word = text.mid(start, i - start);
+            if (n == 0)
+                OperandSlots[0] = czmzhView(word).toString();
+            else
+                OperandSlots[1] = word.toString();
+            if (++n == 2)
+                return;
+            start = -1;
+        }
+        if (stop)
+            return;
+    }
+}
+
+QString AsmState::substitute(const QString& operand) const
+{
+    if (TextEquates.count() == 0 || operand.isEmpty())
+        return operand;
+    const QChar first = operand.front();
+    if (first == u'#' || first == u'@') {
+        const int i = TextEquates.indexOf(QStringView(operand).mid(1));
+        return i < 0 ? operand : first + TextEquates.text(i);
+    }
+    const int i = TextEquates.indexOf(operand);
+    return i < 0 ? operand : TextEquates.text(i);
+}
+
+QString AsmState::ZHzfc(const QString& operand) const
+{
+    return substitute(operand);
+}
+
+QString AsmState::ZHjcq(const QString& operand) const
+{
+    const QString s = substitute(operand);
+    const std::u16string_view alias = registerAlias(s);
+    if (alias.empty())
+        return s;
+    return QString::fromRawData(reinterpret_cast<const QChar*>(alias.data()),
+                                qsizetype(alias.size()));
+}
+
+// ---- direct and bit operands ----
+
+int AsmState::directAddress(QStringView operand)
+{
+    const int sfr = sfr51Address(operand);
+    if (sfr >= 0)
+        return sfr;
+    const std::int32_t v = czs1(operand);
+    if (v > 255) {
+        ErrOperandRange();
+        return 0;
+    }
+    return v;
+}
+
+QString AsmState::jqmjcq(QStringView operand)
+{
+    return hex(static_cast<std::uint8_t>(directAddress(operand)));
+}
+
+int AsmState::bitAddress(const QString& operand)
+{
+    // The splitter substituted once already; a second pass reaches an
+    // equate of an equate and a "/" operand once the "/" is gone.
+    const QString s = substitute(operand);
+    const int named = bitName51Address(s);
+    if (named >= 0)
+        return named;
+    return bitAddress2(s);
+}
+
+int AsmState::bitAddress2(QStringView operand)
+{
+    const int form = byteBitForm51Address(operand);
+    if (form >= 0)
+        return form;
+    const std::int32_t v = czs1(operand);
+    if (v > 255) {
+        ErrOperandRange();
+        return 0;
+    }
+    return v;
+}
+
+QString AsmState::jqmbit(const QString& operand)
+{
+    return hex(static_cast<std::uint8_t>(bitAddress(operand)));
+}
+
+QString AsmState::jqmbit2(QStringView operand)
+{
+    return hex(static_cast<std::uint8_t>(bitAddress2(operand)));
+}
+
+} // namespace asmcore
