@@ -13,6 +13,11 @@ struct NumberRow {
     bool illegal; // one 操作数非法 line
 };
 
+void PrintTo(const NumberRow& r, std::ostream* os)
+{
+    *os << QString::fromUtf16(r.text).toStdString();
+}
+
 class Czs1 : public testing::TestWithParam<NumberRow> {};
 
 } // namespace

@@ -54,6 +54,11 @@ struct SplitRow {
     bool tooMany;
 };
 
+void PrintTo(const SplitRow& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
 class Split : public testing::TestWithParam<SplitRow> {};
 
 } // namespace
