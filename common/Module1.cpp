@@ -25,4 +25,11 @@ void resetState()
     RedoStack.clear();
 }
 
+void GetCaretLineCol(const EditLines& box, std::int32_t& line, std::int32_t& col)
+{
+    const int e = box.selectionEnd();
+    line = box.lineFromChar(e) + 1;
+    col = e - box.caretLineStart() + 1;
+}
+
 } // namespace Module1

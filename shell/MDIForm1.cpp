@@ -490,9 +490,6 @@ void MDIForm1::Command1_Click()
     emMCS51_Click();
 }
 
-void MDIForm1::new2_Click() { new1_Click(); }
-void MDIForm1::open2_Click() { open1_Click(); }
-void MDIForm1::save2_Click() { save1_Click(); }
 void MDIForm1::print2_Click() { print1_Click(); }
 void MDIForm1::undo2_Click() { undo_Click(); }
 void MDIForm1::redo2_Click() { redo_Click(); }

@@ -57,6 +57,13 @@ public:
     // The twin of a toolbar button or menu item, or empty.
     static QString twinOf(const QString& name);
 
+    // Save of the open document: write, rewrite in the canonical layout,
+    // reload. An untitled document goes through Save As.
+    void SaveSource();
+    // Rewrites the file in the canonical source layout; false (with a
+    // reason) when it cannot be read or replaced.
+    bool FormatSourceFile(const QString& path, QString* error = nullptr);
+
     // Handlers of the load and unload moments.
     void MDIForm_Load();
     void MDIForm_Unload();

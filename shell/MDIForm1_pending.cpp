@@ -1,10 +1,6 @@
 // Commands whose windows are not built yet: they do nothing.
 #include "shell/MDIForm1.h"
 
-void MDIForm1::new1_Click() {}
-void MDIForm1::open1_Click() {}
-void MDIForm1::save1_Click() {}
-void MDIForm1::saveas1_Click() {}
 void MDIForm1::pset1_Click() {}
 void MDIForm1::print1_Click() {}
 void MDIForm1::print3_Click() {}
