@@ -490,7 +490,6 @@ void MDIForm1::Command1_Click()
     emMCS51_Click();
 }
 
-void MDIForm1::print2_Click() { print1_Click(); }
 void MDIForm1::undo2_Click() { undo_Click(); }
 void MDIForm1::redo2_Click() { redo_Click(); }
 void MDIForm1::cut2_Click() { cut1_Click(); }

@@ -1,9 +1,6 @@
 // Commands whose windows are not built yet: they do nothing.
 #include "shell/MDIForm1.h"
 
-void MDIForm1::pset1_Click() {}
-void MDIForm1::print1_Click() {}
-void MDIForm1::print3_Click() {}
 void MDIForm1::undo_Click() {}
 void MDIForm1::redo_Click() {}
 void MDIForm1::cut1_Click() {}
@@ -18,8 +15,6 @@ void MDIForm1::assembler2_Click() {}
 void MDIForm1::dasm51_Click() {}
 void MDIForm1::dasm48_Click() {}
 void MDIForm1::emMCS51_Click() {}
-void MDIForm1::lst_Click() {}
-void MDIForm1::ccxx_Click() {}
 void MDIForm1::send1_Click() {}
 void MDIForm1::htb_Click() {}
 void MDIForm1::bth_Click() {}
@@ -35,9 +30,9 @@ void MDIForm1::dsqsz_Click() {}
 void MDIForm1::ZDSZ_Click() {}
 void MDIForm1::zcx1_Click() {}
 void MDIForm1::zcx2_Click() {}
+void MDIForm1::ZT_Click() {}
 void MDIForm1::jsq_Click() {}
 void MDIForm1::sm_Click() {}
 void MDIForm1::jc51_Click() {}
 void MDIForm1::FAQ_Click() {}
 void MDIForm1::about_Click() {}
-void MDIForm1::ZT_Click() {}

@@ -1,0 +1,44 @@
+// Printing the source and the viewer's text, and the printer setup.
+
+#include "shell/MDIForm1.h"
+
+#include <QPrinter>
+
+#include "platform/Dialogs.h"
+#include "shell/Printing.h"
+#include "shell/RichTextBox.h"
+#include "shell/WindowManager.h"
+#include "shell/assembler.h"
+#include "shell/editForm.h"
+
+namespace {
+
+// Any failure ends the command without a message.
+void printBox(const RichTextBox* box)
+{
+    printing::printText(printing::printer(), box->Text(), box->font());
+}
+
+} // namespace
+
+void MDIForm1::print1_Click()
+{
+    printBox(wm().form<editForm>()->RichTextBox1);
+}
+
+void MDIForm1::print2_Click()
+{
+    printBox(wm().form<editForm>()->RichTextBox1);
+}
+
+void MDIForm1::print3_Click()
+{
+    // The command is enabled only while the viewer is open.
+    if (assembler* v = wm().ifLoaded<assembler>())
+        printBox(v->RichTextBox1);
+}
+
+void MDIForm1::pset1_Click()
+{
+    platform::dialogs().printSetup(printing::printer());
+}

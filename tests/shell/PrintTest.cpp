@@ -1,0 +1,122 @@
+// Printing the source and the viewer's text into a PDF, read back with
+// poppler's pdftotext and pdffonts.
+
+#include <QPrinter>
+#include <QProcess>
+
+#include "ShellFixture.h"
+#include "common/TextFile.h"
+#include "shell/Printing.h"
+#include "shell/assembler.h"
+
+using namespace shelltest;
+
+namespace {
+
+class Printing : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        pdf = path("out.pdf");
+        QPrinter& p = printing::printer();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    }
+
+    static QString run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(30000))
+            return QStringLiteral("<%1 did not run>").arg(program);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString pdfText() const { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
+    QString pdfFonts() const { return run(QStringLiteral("pdffonts"), {pdf}); }
+    int pdfPages() const
+    {
+        return pdfText().count(QChar(u'\f'));
+    }
+
+    void openSource(const QByteArray& gbk)
+    {
+        write(path("a.asm"), gbk);
+        openFile(path("a.asm"));
+        ASSERT_NE(editor(), nullptr);
+    }
+
+    QString pdf;
+};
+
+TEST_F(Printing, SourcePrintsItsLinesIncludingChinese)
+{
+    openSource(textfile::encodeGbk(QStringLiteral("START:\tMOV\tA,#1\t;中文注释\r\n\tEND\r\n")));
+    frame().print1_Click();
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("START:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("A,#1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("中文注释"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("END"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("START:")), text.indexOf(QStringLiteral("END")));
+    EXPECT_TRUE(scripted().messages.isEmpty());
+}
+
+TEST_F(Printing, ToolbarButtonPrintsUnsavedEditsInTheEditorsFont)
+{
+    openSource("\tNOP\r\n");
+    box()->setSelStart(0);
+    type("XYZZY");
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setPointSizeF(13);
+    f.setBold(true);
+    box()->setFont(f);
+    frame().print2_Click();
+    EXPECT_TRUE(pdfText().contains(QStringLiteral("XYZZY")));
+    EXPECT_TRUE(pdfFonts().contains(QStringLiteral("DejaVuSansMono-Bold"))) << pdfFonts().toStdString();
+}
+
+TEST_F(Printing, LongTextRunsOverSeveralPages)
+{
+    QByteArray src;
+    for (int i = 1; i <= 150; ++i)
+        src += "LINE" + QByteArray::number(i) + "\r\n";
+    openSource(src);
+    frame().print1_Click();
+    const QString text = pdfText();
+    EXPECT_GE(pdfPages(), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("LINE1\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("LINE150")));
+}
+
+TEST_F(Printing, ListingPrintsTheViewersText)
+{
+    write(path("x.err"), textfile::encodeGbk(QStringLiteral("    汇编过程发现 1处错误。\r\n1\t第 2行\t错误\r\n")));
+    scripted().files.push_back(path("x.err"));
+    frame().ccxx_Click();
+    ASSERT_TRUE(frame().isCommandEnabled("print3"));
+    frame().print3_Click();
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("汇编过程发现"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("第 2行"))) << text.toStdString();
+}
+
+TEST_F(Printing, PrinterThatCannotBeUsedEndsQuietly)
+{
+    openSource("\tNOP\r\n");
+    printing::printer().setOutputFileName(path("missing/out.pdf"));
+    frame().print1_Click();
+    EXPECT_FALSE(QFile::exists(path("missing/out.pdf")));
+    EXPECT_TRUE(scripted().messages.isEmpty());
+}
+
+TEST_F(Printing, SetupDialogOpensOnTheProgramsPrinterAndCancelChangesNothing)
+{
+    scripted().printSetups.push_back(false);
+    frame().pset1_Click();
+    EXPECT_EQ(scripted().printSetupRequests, 1);
+    EXPECT_TRUE(scripted().messages.isEmpty());
+    EXPECT_EQ(printing::printer().outputFileName(), pdf);
+}
+
+} // namespace
