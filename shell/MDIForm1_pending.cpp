@@ -31,8 +31,3 @@ void MDIForm1::ZDSZ_Click() {}
 void MDIForm1::zcx1_Click() {}
 void MDIForm1::zcx2_Click() {}
 void MDIForm1::ZT_Click() {}
-void MDIForm1::jsq_Click() {}
-void MDIForm1::sm_Click() {}
-void MDIForm1::jc51_Click() {}
-void MDIForm1::FAQ_Click() {}
-void MDIForm1::about_Click() {}
