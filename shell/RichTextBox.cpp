@@ -45,6 +45,24 @@ QString toWidget(const QString& crlf)
     return out;
 }
 
+QString normalizeLineEnds(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out += QLatin1String("\r\n");
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace richtext
 
 RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent)

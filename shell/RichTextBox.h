@@ -97,4 +97,7 @@ private:
 namespace richtext {
 QString fromWidget(const QString& raw);
 QString toWidget(const QString& crlf);
+// Every LF or CR alone becomes CR LF: for text from outside the program
+// (the clipboard of another program), whose lines end in LF.
+QString normalizeLineEnds(const QString& text);
 } // namespace richtext

@@ -67,6 +67,12 @@ TEST_F(ShellTest, TextRoundTripsLineEndsAndCountsLength)
     EXPECT_EQ(b.Text(), QStringLiteral("a\r\nb"));
 }
 
+TEST_F(ShellTest, OutsideLineEndsBecomeCrLf)
+{
+    EXPECT_EQ(richtext::normalizeLineEnds(QStringLiteral("a\nb\r\nc\rd\n")),
+              QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
+}
+
 TEST_F(ShellTest, SelTextReplacesSelectionAndLeavesCaretAfterIt)
 {
     RichTextBox b;
