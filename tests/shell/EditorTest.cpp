@@ -345,7 +345,8 @@ TEST_F(ShellTest, ClipboardKeysGoToTheProgramsCommandsNotTheWidget)
     QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(box(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(pastes, 2);
-    EXPECT_FALSE(box()->Text().contains(QStringLiteral("PASTEDPASTED")));
+    // The program's paste may insert once per key; the widget adds nothing.
+    EXPECT_LE(box()->Text().count(QStringLiteral("PASTED")), 2);
     // No widget-native undo or redo either.
     const QString before = box()->Text();
     QTest::keyClick(box(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
