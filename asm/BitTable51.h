@@ -1,7 +1,7 @@
 #pragma once
-// MCS-51 bit vocabulary. Part 1: bit names and REG.n forms of the
-// bit-addressable registers. Part 2: byte.bit forms "XXH.n" of RAM bytes
-// 20H-2FH and register bytes 80H-F8H.
+// MCS-51 bit vocabulary in two halves: the named half (bit names and REG.n
+// forms of the bit-addressable registers), and the numeric half (byte.bit
+// forms "XXH.n" of RAM bytes 20H-2FH and register bytes 80H-F8H).
 
 #include <QString>
 #include <QStringView>
@@ -42,11 +42,11 @@ struct BitName51 {
     std::uint8_t address;
 };
 
-// Every text of part 1 (names and REG.n forms, 146) in table order.
+// Every text of the named half (names and REG.n forms, 146) in table order.
 const std::vector<BitName51>& bitNames51();
-// Address of a part-1 text, or -1.
+// Address of a named-half text, or -1.
 int bitName51Address(QStringView text);
-// Address of a part-2 form ("2FH.7" -> 7FH, "F8H.7" -> FFH), or -1.
+// Address of a numeric-half form ("2FH.7" -> 7FH, "F8H.7" -> FFH), or -1.
 int byteBitForm51Address(QStringView text);
 
 } // namespace asmcore

@@ -128,7 +128,7 @@ TEST(BitTable51, AllTextsAreDistinctAndFollowTheirRule)
         }
     }
     EXPECT_EQ(names.size(), 146u);
-    // Part 2 by its rule: RAM bytes 20H-2FH and register bytes 80H..F8H.
+    // The numeric half by its rule: RAM bytes 20H-2FH and register bytes 80H..F8H.
     int forms = 0;
     for (int byte = 0; byte < 256; ++byte) {
         for (int bit = 0; bit < 8; ++bit) {
