@@ -99,6 +99,45 @@ FormattedLine FormatSourceLine(const QString& raw)
     return {LineKind::Line, f};
 }
 
+QString InstructionPattern(const QString& typed)
+{
+    const QString w = trimBlanks(typed);
+    QString f(Tab);
+    f.reserve(w.size() + 4);
+    const qsizetype n = w.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && w.at(i) == Blank)
+            ++i;
+    };
+    while (i < n) {
+        QChar c = w.at(i++);
+        if (c == u',' || c == u'，') {
+            c = u',';
+            skipBlanks();
+        } else if (c == u';' || c == u'；') {
+            c = u';';
+            skipBlanks();
+        } else if (c == u':' || c == u'：') {
+            skipBlanks();
+            if (!f.isEmpty())
+                f.remove(0, 1);
+            if (f.endsWith(Tab))
+                f.chop(1);
+            f += QLatin1String(":\t");
+            continue;
+        }
+        if (c == Blank || c == Tab) {
+            skipBlanks();
+            if (!f.endsWith(Tab))
+                f += Tab;
+            continue;
+        }
+        f += c;
+    }
+    return f;
+}
+
 bool isEndLine(const QString& raw, const QString& formatted)
 {
     if (formatted == QStringLiteral("\t结束"))

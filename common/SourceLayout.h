@@ -19,6 +19,14 @@ QString upperSameLength(const QString& s);
 // Rewrites one raw line (without its line end).
 FormattedLine FormatSourceLine(const QString& raw);
 
+// The search pattern of the find-by-instruction dialog: the per-character
+// rules of FormatSourceLine applied to what the user typed, so that an
+// instruction is found however it was spaced. Unlike a source line the
+// text keeps its case, gets no TAB before a semicolon, and every colon
+// counts as a label colon (also inside a comment): it drops the pattern's
+// first character, whatever that is, and is followed by a TAB.
+QString InstructionPattern(const QString& typed);
+
 // True when the raw line, exactly as read, ends the program. Used by the
 // rewrite and by both assembler passes. formatted is the line's rewritten
 // text when known (the "结束" form is recognised only through it).

@@ -1,14 +1,6 @@
 // Commands whose windows are not built yet: they do nothing.
 #include "shell/MDIForm1.h"
 
-void MDIForm1::undo_Click() {}
-void MDIForm1::redo_Click() {}
-void MDIForm1::cut1_Click() {}
-void MDIForm1::copy1_Click() {}
-void MDIForm1::paste1_Click() {}
-void MDIForm1::selectall_Click() {}
-void MDIForm1::replace2_Click() {}
-void MDIForm1::replace1_Click() {}
 void MDIForm1::assembler51_Click() {}
 void MDIForm1::assembler48_Click() {}
 void MDIForm1::assembler2_Click() {}
@@ -30,4 +22,3 @@ void MDIForm1::dsqsz_Click() {}
 void MDIForm1::ZDSZ_Click() {}
 void MDIForm1::zcx1_Click() {}
 void MDIForm1::zcx2_Click() {}
-void MDIForm1::ZT_Click() {}

@@ -204,8 +204,11 @@ bool editForm::Form_QueryUnload()
 
 void editForm::Form_Unload()
 {
-    if (MDIForm1* m = mainForm())
+    if (MDIForm1* m = mainForm()) {
         m->setNoDocumentState();
+        // Cut and Copy would act on an editor that is gone.
+        m->setGroup(MDIForm1::Group::CutCopy, false);
+    }
     Module1::UndoRecording = false;
     ClearUndoHistory();
 }

@@ -52,9 +52,10 @@ std::optional<QString> ScriptedDialogs::saveFile(const platform::FileRequest& re
     return f;
 }
 
-std::optional<QFont> ScriptedDialogs::chooseFont(const QFont&)
+std::optional<QFont> ScriptedDialogs::chooseFont(const QFont& initial)
 {
     ++fontRequests;
+    fontInitials.append(initial);
     if (fonts.empty())
         return std::nullopt;
     auto f = fonts.front();

@@ -25,6 +25,7 @@ public:
     QList<platform::FileRequest> openRequests;
     QList<platform::FileRequest> saveRequests;
     int fontRequests = 0;
+    QList<QFont> fontInitials;   // the font each font dialog opened with
     int printSetupRequests = 0;
     int unscripted = 0;
 
