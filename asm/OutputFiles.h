@@ -1,0 +1,104 @@
+#pragma once
+// The four files of an assembly run: the code image (.bin), the listing
+// (.lst), the condensed listing (.lt) and the error report (.err). Text is
+// GBK, every line ending with CR LF.
+
+#include "asm/AsmState.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringEncoder>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace asmcore {
+
+// The output path without its last three characters, then ext. The
+// extension is not examined: "TEST.B" gives "TESlst". Empty when the path
+// is shorter than three characters.
+QString companionPath(const QString& outputPath, QLatin1StringView ext);
+
+struct CompanionPaths {
+    QString listing, condensed, error;
+};
+// False when the output path is too short to cut.
+bool companionPaths(const QString& outputPath, CompanionPaths& out);
+
+// Bytes 0000H up to the last non-zero one; one 00 byte for an image of zeros.
+QByteArray codeImageBytes(const std::vector<std::uint8_t>& code);
+// Replaces the file atomically.
+bool writeCodeImage(const QString& path, const std::vector<std::uint8_t>& code,
+                    QString* error = nullptr);
+
+inline constexpr QStringView ListingBanner = u"  Tessaly    Corvane    Ildmar";
+inline constexpr QStringView LabelListHeading = u"  程序中使用的标号如下：";
+inline constexpr QStringView DuplicateListHeading = u"  程序中重复定义的标号如下：";
+
+// Address fields of a listing line.
+inline constexpr QStringView BlankField = u"        ";
+inline constexpr QStringView BlankTabField = u"        \t";
+// Two blanks, four hex digits, two blanks; an address above FFFFH aborts.
+void appendAddressField(QString& out, std::int32_t pc);
+
+// One ListingLine and its continuation lines, each followed by CR LF. The
+// code is padded with blanks to eight characters; a longer code (DB, DW)
+// puts each further group of eight digits on a line of its own at
+// pc + 4, pc + 8, ...
+void appendListingLine(QString& out, QStringView field, QStringView code, std::int32_t pc,
+                       std::int32_t lineNumber, QStringView source);
+// The comment form: no code and no padding.
+void appendCommentLine(QString& out, QStringView field, std::int32_t lineNumber,
+                       QStringView source);
+
+// The label list and the duplicate list of the .lst, each with its two
+// empty lines and heading; nothing for an empty table. A label value
+// above FFFFH aborts after the lines before it were appended.
+void appendLabelList(QString& out, const LabelTable& labels);
+void appendDuplicateList(QString& out, const DuplicateLabelList& duplicates);
+
+// The whole .err text.
+QString errorReport(std::int16_t errorCount, const QString& errorText);
+
+// A text file written as it is made: GBK bytes collected in a buffer and
+// handed to the file in large blocks. The file is created (truncated) by
+// open; what was appended reaches the disk at the latest on close.
+class GbkFileWriter {
+public:
+    GbkFileWriter();
+    ~GbkFileWriter();
+    GbkFileWriter(const GbkFileWriter&) = delete;
+    GbkFileWriter& operator=(const GbkFileWriter&) = delete;
+
+    bool open(const QString& path);
+    bool isOpen() const { return m_file.isOpen(); }
+    void append(QStringView text);
+    // Bytes already encoded.
+    void appendEncoded(const char* bytes, qsizetype size);
+    // False when a write failed since open.
+    bool flush();
+    bool close();
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    QFile m_file;
+    QStringEncoder m_encoder;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+    bool m_failed = false;
+};
+
+// Encodes text to GBK into a reused buffer.
+class GbkEncoder {
+public:
+    GbkEncoder();
+    // The bytes stay valid until the next call.
+    QByteArrayView encode(QStringView text);
+
+private:
+    QStringEncoder m_encoder;
+    QByteArray m_buffer;
+};
+
+} // namespace asmcore
