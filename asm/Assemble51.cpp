@@ -1,0 +1,256 @@
+#include "asm/Assemble51.h"
+
+#include "asm/Encoder51.h"
+#include "asm/MnemonicAliasTable.h"
+#include "asm/OutputFiles.h"
+#include "asm/Sizer.h"
+#include "common/SourceLayout.h"
+#include "common/TextFile.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace asmcore {
+
+namespace {
+
+// A limit of pass 1 that ends the run with its own message.
+struct PassOneLimit {
+    QStringView message;
+};
+
+struct FileFailure : std::runtime_error {
+    FileFailure() : std::runtime_error("file failure") {}
+};
+
+bool isBlankLine(const QString& work)
+{
+    return work.isEmpty() || (work.size() == 1 && work[0] == u'\t');
+}
+
+class Run51 {
+public:
+    Run51(AsmState& st, RunView* view) : st(st), view(view) {}
+
+    RunOutcome run();
+
+private:
+    RunOutcome refuse(QStringView message, QStringView title, const QString& path = QString())
+    {
+        return {RunOutcome::End::Refused, message.toString() + path, title.toString()};
+    }
+    void closeAll()
+    {
+        source.close();
+        listing.close();
+        condensed.close();
+    }
+    void passOne();
+    void passTwo();
+    void finish();
+
+    AsmState& st;
+    RunView* view;
+    SourceLineReader source;
+    GbkFileWriter listing;    // .lst
+    GbkFileWriter condensed;  // .lt
+    int lineCount = 0;
+    // Reused per line.
+    QString raw, work, field, lines, mnemonic, operands;
+    GbkEncoder encoder;
+};
+
+RunOutcome Run51::run()
+{
+    st.PC = 0;
+    st.clearCode();
+    // A text equate of an earlier run must not reach this one.
+    st.TextEquates.clear();
+
+    const RunOutcome paths = checkRunPaths(st.SourcePath, st.OutputPath);
+    if (!paths.message.isEmpty())
+        return paths;
+    CompanionPaths companions;
+    companionPaths(st.OutputPath, companions);
+    st.ListingPath = companions.listing;
+    st.CondensedPath = companions.condensed;
+    st.ErrorPath = companions.error;
+
+    for (const QString& p : {st.ListingPath, st.CondensedPath}) {
+        if (QFile::exists(p) && !QFile::remove(p))
+            return refuse(runmsg::CannotDeleteListing, runmsg::TitleCompile, p);
+    }
+    if (!sourcelayout::FormatSourceFile(st.SourcePath))
+        return refuse(runmsg::CannotRewriteSource, runmsg::TitleCompile, st.SourcePath);
+
+    // The error trap is armed from here.
+    try {
+        passOne();
+        passTwo();
+        finish();
+    } catch (const PassOneLimit& limit) {
+        closeAll();
+        return {RunOutcome::End::Aborted, limit.message.toString(),
+                runmsg::TitleCompile.toString()};
+    } catch (const std::exception&) {
+        closeAll();
+        return {RunOutcome::End::Trapped, runmsg::Failed51.toString(),
+                runmsg::TitleCompile.toString()};
+    }
+    return {};
+}
+
+void Run51::passOne()
+{
+    if (view)
+        view->passStarted(runmsg::PassOne);
+    if (!source.open(st.SourcePath) || !listing.open(st.ListingPath)
+        || !condensed.open(st.CondensedPath))
+        throw FileFailure();
+    listing.append(ListingBanner);
+    listing.append(u"\r\n\r\n");
+
+    lineCount = 0;
+    st.Labels.clear();
+    st.Duplicates.clear();
+
+    const auto onLabel = [this](QStringView label, QStringView rest) {
+        if (st.Labels.indexOf(label) >= 0) {
+            st.Duplicates.append(label.toString());
+            return;
+        }
+        if (st.Labels.full())
+            throw PassOneLimit{runmsg::TooManyLabels};
+        const int i = st.Labels.append(label.toString(), st.PC);
+        st.SplitMnemonic(rest);
+        if (st.OperandSlots[0] == u"EQU") {
+            if (st.OperandSlots[1].isEmpty())
+                throw PassOneLimit{runmsg::EquWithoutValue};
+            st.Labels.setValue(i, st.czs1(st.OperandSlots[1]));
+        }
+    };
+
+    bool ended = false;
+    while (!ended && source.next(raw)) {
+        ++lineCount;
+        ended = endsProgram(raw);
+        trimUpper(raw, work);
+        if (isBlankLine(work))
+            continue;
+        const ScannedLine s = scanLine(work, ScanPass::One, onLabel);
+        if (s.kind == ScannedLine::Kind::Statement)
+            st.PC = nextpc(st, st.PC, s.mnemonic, s.operands);
+    }
+    if (source.failed())
+        throw FileFailure();
+    source.close();
+}
+
+void Run51::passTwo()
+{
+    if (view)
+        view->passStarted(runmsg::PassTwo);
+    st.TextEquates.clear();
+    st.PC = 0;
+    st.ErrorCount = 0;
+    st.ErrorText.clear();
+    if (view)
+        view->progressStarted(lineCount);
+    if (!source.open(st.SourcePath))
+        throw FileFailure();
+    st.LineNumber = 0;
+
+    bool labelled = false;
+    const auto onLabel = [this, &labelled](QStringView label, QStringView) {
+        labelled = true;
+        // Every entry is compared: a name defined k times reports k - 1 errors.
+        for (int i = 0; i < st.Duplicates.count(); ++i) {
+            if (st.Duplicates.name(i) == label)
+                st.reportError(msg::DuplicateLabel);
+        }
+    };
+
+    bool ended = false;
+    while (!ended && !source.atEnd()) {
+        field.clear();
+        appendAddressField(field, st.PC); // an address above FFFFH ends the run here
+        if (!source.next(raw))
+            break;
+        if (view)
+            view->progressStep();
+        st.ErrorLineText.clear();
+        ended = endsProgram(raw);
+        trimUpper(raw, work);
+        if (isBlankLine(work))
+            continue;
+        ++st.LineNumber;
+        labelled = false;
+        const ScannedLine s = scanLine(work, ScanPass::Two, onLabel);
+        lines.clear();
+        if (s.kind == ScannedLine::Kind::Stopped) {
+            appendCommentLine(lines, BlankTabField, st.LineNumber, raw);
+        } else if (s.kind == ScannedLine::Kind::Statement) {
+            const QStringView written = s.mnemonic;
+            const bool hasOperands = !s.operands.isEmpty();
+            if (labelled && hasOperands && czmzhView(written) == u"EQU") {
+                // Pass 1 dropped the report of a bad value; it belongs to this line.
+                const QStringView value = firstWord(s.operands);
+                if (!value.isEmpty())
+                    st.czs1(value);
+            }
+            st.SplitMnemonic(s.operands);
+            const bool nameEqu = st.OperandSlots[0] == u"EQU";
+            mnemonic = written.toString();
+            operands = s.operands.toString();
+            const QString code = jqm(st, st.PC, mnemonic, operands);
+
+            QStringView f = field;
+            if (hasOperands && (written == u"ORG" || written == u"EQU" || written == u"等值"))
+                f = BlankField;
+            else if (nameEqu)
+                f = BlankField;
+            else if (!hasOperands && code.startsWith(u'\t'))
+                f = BlankTabField;
+            appendListingLine(lines, f, code, st.PC, st.LineNumber, raw);
+            st.PC = nextpc(st, st.PC, mnemonic, s.operands);
+        }
+        if (!lines.isEmpty()) {
+            const QByteArrayView bytes = encoder.encode(lines);
+            listing.appendEncoded(bytes.data(), bytes.size());
+            condensed.appendEncoded(bytes.data(), bytes.size());
+        }
+    }
+    if (source.failed())
+        throw FileFailure();
+}
+
+void Run51::finish()
+{
+    source.close();
+    QString tail;
+    try {
+        appendLabelList(tail, st.Labels);
+    } catch (...) {
+        listing.append(tail); // the list ends before the label that failed
+        throw;
+    }
+    appendDuplicateList(tail, st.Duplicates);
+    listing.append(tail);
+    if (!listing.close() || !condensed.close())
+        throw FileFailure();
+
+    if (!textfile::writeText(st.ErrorPath, errorReport(st.ErrorCount, st.ErrorText)))
+        throw FileFailure();
+    if (!writeCodeImage(st.OutputPath, st.CodeImage))
+        throw FileFailure();
+}
+
+} // namespace
+
+RunOutcome assemble51(AsmState& st, RunView* view)
+{
+    Run51 run(st, view);
+    return run.run();
+}
+
+} // namespace asmcore

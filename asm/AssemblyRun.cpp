@@ -1,0 +1,197 @@
+#include "asm/AssemblyRun.h"
+
+#include "asm/OutputFiles.h"
+#include "common/SourceLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace asmcore {
+
+namespace runmsg {
+
+QString errorsQuestion(std::int16_t errorCount)
+{
+    return QStringLiteral("汇编过程发现") + signedText(errorCount)
+           + QStringLiteral("处错误。\r\n查看出错信息吗？");
+}
+
+QString successQuestion()
+{
+    return QStringLiteral("汇编成功，没有发现错误！\r\n仿真调试吗？");
+}
+
+} // namespace runmsg
+
+namespace {
+
+constexpr qsizetype ChunkSize = 1 << 16;
+
+bool samePath(const QString& a, const QString& b)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (QDir::cleanPath(fa.absoluteFilePath()).compare(QDir::cleanPath(fb.absoluteFilePath()), cs) == 0)
+        return true;
+    // Links and other spellings of one existing file.
+    const QString ca = fa.canonicalFilePath();
+    return !ca.isEmpty() && ca.compare(fb.canonicalFilePath(), cs) == 0;
+}
+
+} // namespace
+
+RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
+{
+    CompanionPaths companions;
+    if (!companionPaths(outputPath, companions))
+        return {RunOutcome::End::Refused, runmsg::OutputTooShort.toString(),
+                runmsg::TitleInfo.toString()};
+    const QString candidates[] = {outputPath, companions.listing, companions.condensed,
+                                  companions.error};
+    for (const QString& p : candidates) {
+        if (samePath(p, sourcePath))
+            return {RunOutcome::End::Refused, runmsg::OutputIsSource.toString(),
+                    runmsg::TitleInfo.toString()};
+    }
+    return {RunOutcome::End::Completed, QString(), QString()};
+}
+
+bool endsProgram(const QString& raw)
+{
+    // Every end line ends with END, end or (blanks aside) 结束.
+    qsizetype n = raw.size();
+    while (n > 0 && raw[n - 1] == u' ')
+        --n;
+    const QStringView tail = QStringView(raw).left(n);
+    if (!raw.endsWith(QLatin1String("END")) && !raw.endsWith(QLatin1String("end"))
+        && !tail.endsWith(u"结束"))
+        return false;
+    return sourcelayout::isEndLine(raw);
+}
+
+// ---- SourceLineReader ----
+
+SourceLineReader::SourceLineReader() : m_decoder("GBK", QStringConverter::Flag::Stateless) {}
+
+bool SourceLineReader::open(const QString& path)
+{
+    close();
+    m_file.setFileName(path);
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_failed = false;
+    return m_file.open(QIODevice::ReadOnly);
+}
+
+void SourceLineReader::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+bool SourceLineReader::fill()
+{
+    if (m_eof)
+        return false;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + ChunkSize);
+    const qint64 got = m_file.read(m_buffer.data() + had, ChunkSize);
+    if (got < 0)
+        m_failed = true;
+    m_buffer.resize(had + qMax<qint64>(got, 0));
+    if (got <= 0)
+        m_eof = true;
+    return got > 0;
+}
+
+bool SourceLineReader::next(QString& line)
+{
+    qsizetype from = m_pos;
+    for (;;) {
+        const qsizetype cr = m_buffer.indexOf('\r', from);
+        if (cr >= 0 && (cr + 1 < m_buffer.size() || m_eof)) {
+            const QByteArrayView bytes(m_buffer.constData() + m_pos, cr - m_pos);
+            m_pos = cr + 1;
+            if (m_pos < m_buffer.size() && m_buffer[m_pos] == '\n')
+                ++m_pos;
+            if (m_decoder.isValid()) {
+                line.resize(m_decoder.requiredSpace(bytes.size()));
+                QChar* end = m_decoder.appendToBuffer(line.data(), bytes);
+                line.truncate(end - line.constData());
+            } else {
+                line = QString::fromLocal8Bit(bytes);
+            }
+            return true;
+        }
+        if (m_eof) {
+            if (m_pos >= m_buffer.size())
+                return false;
+            // The last line has no line end.
+            m_buffer.append('\r');
+            from = m_buffer.size() - 1;
+            continue;
+        }
+        // Resume where the search stopped (at a final CR, whose LF may follow).
+        const qsizetype resume = (cr >= 0 ? cr : m_buffer.size()) - m_pos;
+        fill();
+        from = resume;
+    }
+}
+
+bool SourceLineReader::atEnd()
+{
+    while (m_pos >= m_buffer.size()) {
+        if (m_eof || !fill())
+            return m_pos >= m_buffer.size();
+    }
+    return false;
+}
+
+QStringView firstWord(QStringView text)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool stop = c == u';' || c == u'；';
+        if (stop || c == u'\t' || c == u' ' || c == u',' || c == u'，') {
+            if (start >= 0)
+                return text.mid(start, i - start);
+            if (stop)
+                return {};
+        } else if (start < 0) {
+            start = i;
+        }
+    }
+    return start >= 0 ? text.mid(start) : QStringView();
+}
+
+void trimUpper(const QString& raw, QString& out)
+{
+    qsizetype b = 0;
+    qsizetype e = raw.size();
+    while (b < e && raw[b] == u' ')
+        ++b;
+    while (e > b && raw[e - 1] == u' ')
+        --e;
+    out.resize(e - b);
+    QChar* d = out.data();
+    for (qsizetype i = b; i < e; ++i) {
+        const QChar c = raw[i];
+        *d++ = c.unicode() < 0x80 ? QChar(c.unicode() >= u'a' && c.unicode() <= u'z'
+                                              ? c.unicode() - 32
+                                              : c.unicode())
+                                  : c.toUpper();
+    }
+}
+
+} // namespace asmcore

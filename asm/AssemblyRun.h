@@ -1,0 +1,166 @@
+#pragma once
+// What both assembly drivers share: the outcome of a run, the hooks through
+// which a run shows its progress, the fixed texts of its messages, the path
+// checks made before anything is touched, the source reader and the word
+// scanner of both passes.
+
+#include "asm/AsmState.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringView>
+
+namespace asmcore {
+
+namespace runmsg {
+inline constexpr QStringView TitleInfo = u"信息";
+inline constexpr QStringView TitleCompile = u"编译信息";
+
+inline constexpr QStringView PassOne = u"正在进行第一遍扫描，请等待...";
+inline constexpr QStringView PassTwo = u"正在进行第二遍扫描，请等待...";
+
+inline constexpr QStringView TooManyLabels = u"源程序中使用的标号数目太多！\r\n本软件限定标号数目最大为1024";
+inline constexpr QStringView EquWithoutValue = u"汇编失败，EQU语句缺操作数！";
+inline constexpr QStringView Failed51 = u"汇编失败，汇编过程被中止！";
+inline constexpr QStringView Failed48 = u"汇编失败，存在有不可识别的语句！";
+
+// Refusals before anything is deleted or written.
+inline constexpr QStringView OutputTooShort = u"汇编后的文件名太短，无法生成列表文件名！";
+inline constexpr QStringView OutputIsSource =
+    u"汇编后的文件及其 .lst、.lt、.err 文件不能与待汇编的文件相同！";
+inline constexpr QStringView CannotDeleteListing = u"无法删除原有的列表文件：";
+inline constexpr QStringView CannotRewriteSource = u"无法改写待汇编的文件：";
+
+// The two result questions.
+QString errorsQuestion(std::int16_t errorCount);
+QString successQuestion();
+} // namespace runmsg
+
+// How a run ended.
+struct RunOutcome {
+    enum class End {
+        Completed, // all four files written; ErrorCount tells which question follows
+        Refused,   // stopped before the source was rewritten; nothing written
+        Aborted,   // a limit of pass 1 (too many labels, EQU without a value)
+        Trapped,   // a runtime failure ended the run
+    };
+    End end = End::Completed;
+    QString message;  // shown for every end but Completed
+    QString title;
+};
+
+// What the dialog shows while a run goes on. A run without a dialog passes
+// nullptr.
+class RunView {
+public:
+    virtual ~RunView() = default;
+    // The progress text of a pass, then one paint-only pass of the message loop.
+    virtual void passStarted(QStringView text) = 0;
+    // The progress bar of pass 2: maximum, value 0, shown.
+    virtual void progressStarted(int maximum) = 0;
+    virtual void progressStep() = 0;
+};
+
+// The checks made before a run touches any file: the companion paths can
+// be derived, and neither the output nor a companion is the source.
+// Returns the refusal, or an outcome with an empty message when the run
+// may go on.
+RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath);
+
+// The end-line test of the canonical layout, with a cheap first look so
+// that ordinary lines are not laid out again.
+bool endsProgram(const QString& raw);
+
+// Reads a GBK text file line by line (CR LF or a lone CR), reusing one
+// line buffer.
+class SourceLineReader {
+public:
+    SourceLineReader();
+    bool open(const QString& path);
+    void close();
+    // False at the end of the file; a read failure ends the file and sets
+    // failed().
+    bool next(QString& line);
+    bool atEnd();
+    bool failed() const { return m_failed; }
+
+private:
+    bool fill();
+
+    QFile m_file;
+    QStringDecoder m_decoder;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    bool m_failed = false;
+};
+
+// The first word of a text as SplitMnemonic cuts words (blanks, TABs,
+// commas; ";" or "；" ends the text).
+QStringView firstWord(QStringView text);
+
+// The line as both passes scan it: blanks trimmed at both ends (not TABs)
+// and upper-cased, into a reused buffer.
+void trimUpper(const QString& raw, QString& out);
+
+// Result of scanning one line with the word scanner.
+struct ScannedLine {
+    enum class Kind {
+        Nothing,    // the line ran out with an empty word (only labels, or nothing)
+        Stopped,    // a stop character came before the mnemonic was complete
+        Statement,  // mnemonic (and operand text) found
+    };
+    Kind kind = Kind::Nothing;
+    QStringView mnemonic;
+    QStringView operands;
+};
+
+// Pass 1 stops at "," and ";"; pass 2 at ";" and "；".
+enum class ScanPass { One, Two };
+
+// The word scanner. onLabel(label, rest) is called for each label, with
+// the text after its colon less leading blanks.
+template <typename OnLabel>
+ScannedLine scanLine(QStringView line, ScanPass pass, OnLabel&& onLabel)
+{
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    qsizetype word = -1;
+    const auto skipBlanks = [&] {
+        while (i < n && line[i] == u' ')
+            ++i;
+    };
+    while (i < n) {
+        const char16_t c = line[i].unicode();
+        const bool stop = pass == ScanPass::One ? (c == u',' || c == u';')
+                                                : (c == u';' || c == u'；');
+        if (stop)
+            return {ScannedLine::Kind::Stopped, {}, {}};
+        if (c == u':' || c == u'：') {
+            const QStringView label = word < 0 ? QStringView() : line.mid(word, i - word);
+            ++i;
+            skipBlanks();
+            word = -1;
+            onLabel(label, line.mid(i));
+            continue;
+        }
+        if (c == u' ' || c == u'\t') {
+            const qsizetype end = i;
+            ++i;
+            skipBlanks();
+            if (word >= 0)
+                return {ScannedLine::Kind::Statement, line.mid(word, end - word), line.mid(i)};
+            continue;
+        }
+        if (word < 0)
+            word = i;
+        ++i;
+    }
+    if (word >= 0)
+        return {ScannedLine::Kind::Statement, line.mid(word), {}};
+    return {ScannedLine::Kind::Nothing, {}, {}};
+}
+
+} // namespace asmcore

@@ -1,0 +1,59 @@
+#pragma once
+// Helpers of the assembly-run tests: a scratch folder, GBK files and
+// readable printing of file bytes.
+
+#include "common/TextFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// File bytes shown as decoded text with visible TAB, CR and LF.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    QString s = textfile::decodeGbk(bytes);
+    s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    s.replace(QLatin1Char('\n'), QLatin1String("\\n\n"));
+    *os << "\n" << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace runtest {
+
+inline QByteArray gbk(const char* utf8)
+{
+    return textfile::encodeGbk(QString::fromUtf8(utf8));
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// "74 12 DF" -> bytes.
+inline QByteArray hexBytes(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+inline const char* banner()
+{
+    return "  Tessaly    Corvane    Ildmar\r\n\r\n";
+}
+
+} // namespace runtest
