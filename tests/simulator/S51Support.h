@@ -1,0 +1,30 @@
+#pragma once
+// Running ucsim's s51 beside the simulator: Intel HEX images, command
+// files and the numbers s51 prints.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class QProcess;
+
+namespace s51 {
+
+// Path of s51, or empty when it is not installed.
+QString executable();
+
+// Intel HEX of the given [begin, end) ranges of a 64 KB image.
+QByteArray intelHex(const std::uint8_t* image, const std::vector<std::pair<int, int>>& ranges);
+
+// Starts "s51 -t 51 -b -C <commandFile>" in the file's folder. s51 reads
+// piped commands unreliably, so they always come from a file; it writes its
+// output a character at a time, so that goes to a file too (<commandFile>.out).
+void start(QProcess& process, const QString& commandFile);
+
+// Output of a finished run (stdout and stderr together).
+QString output(const QString& commandFile);
+
+} // namespace s51
