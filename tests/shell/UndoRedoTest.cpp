@@ -277,6 +277,14 @@ const UndoRow undoRows[] = {
          undo();
      },
      "X\r\n", 1, 0, false, true},
+    {"CancelledSaveOfNewDocumentKeepsUndoEmptiesRedo", nullptr,
+     [] {
+         type("abc");
+         undo();
+         scripted().files.push_back(std::nullopt);
+         mainWindow().save1_Click();
+     },
+     "ab", 2, 0, true, false},
     {"SaveResetsHistory", "mov a,#1\r\n",
      [] {
          caret(1);
