@@ -4,6 +4,8 @@
 #include "shell/MDIForm1.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "common/Module1.h"
 #include "common/SnapshotDiff.h"
