@@ -7,7 +7,7 @@ namespace sim {
 namespace {
 
 // Request flags, enable bits and vectors by source: INT0, T0, INT1, T1, serial.
-constexpr std::uint8_t kRequestBit[5] = {bitad::IE0, bitad::TF0, bitad::IE1, bitad::TF1, 0};
+constexpr std::uint8_t kRequestBit[5] = {bitaddr::IE0, bitaddr::TF0, bitaddr::IE1, bitaddr::TF1, 0};
 constexpr std::int32_t kVector[5] = {0x0003, 0x000B, 0x0013, 0x001B, 0x0023};
 
 // A character read as a digit: "A"-"F" count 10-15, "0"-"9" their value,
@@ -184,7 +184,7 @@ Fault EmulatorCore::CheckInterrupts()
 
 Fault EmulatorCore::TakeInterrupt()
 {
-    if (!bit(bitad::EA))
+    if (!bit(bitaddr::EA))
         return Fault::None;
     const unsigned pending = requests(InternalRam) & InternalRam[reg::IE] & 0x1F;
     for (int k = 0; k < 5; ++k) {
@@ -286,35 +286,35 @@ inline void countMode(EmulatorCore& m, int mode, std::uint8_t tl, std::uint8_t t
 
 void EmulatorCore::CountTimer0()
 {
-    if (!bit(bitad::TR0) || !(T0GateOpen || bit(bitad::INT0Pin)))
+    if (!bit(bitaddr::TR0) || !(T0GateOpen || bit(bitaddr::INT0Pin)))
         return;
     if (T0Mode == 3) {
         // TL0 alone; TH0 counts under timer 1's run bit (countTimer0High).
         std::uint8_t& l = InternalRam[reg::TL0];
         if (l == 0xFF) {
             l = 0;
-            SetBit(bitad::TF0, true);
+            SetBit(bitaddr::TF0, true);
         } else {
             ++l;
         }
         return;
     }
-    countMode(*this, T0Mode, reg::TL0, reg::TH0, bitad::TF0);
+    countMode(*this, T0Mode, reg::TL0, reg::TH0, bitaddr::TF0);
 }
 
 void EmulatorCore::countTimer0High()
 {
-    if (T0Mode == 3 && bit(bitad::TR1))
-        advanceHigh(*this, reg::TH0, bitad::TF1);
+    if (T0Mode == 3 && bit(bitaddr::TR1))
+        advanceHigh(*this, reg::TH0, bitaddr::TF1);
 }
 
 void EmulatorCore::CountTimer1()
 {
-    if (!bit(bitad::TR1) || !(T1GateOpen || bit(bitad::INT1Pin)))
+    if (!bit(bitaddr::TR1) || !(T1GateOpen || bit(bitaddr::INT1Pin)))
         return;
     if (T1Mode == 3)
         return; // holds its count
-    countMode(*this, T1Mode, reg::TL1, reg::TH1, bitad::TF1);
+    countMode(*this, T1Mode, reg::TL1, reg::TH1, bitaddr::TF1);
 }
 
 void EmulatorCore::Timer1_Timer()

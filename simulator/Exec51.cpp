@@ -16,10 +16,16 @@ namespace {
 
 constexpr std::uint8_t kCY = 0x80, kAC = 0x40, kOV = 0x04;
 
-constexpr int lengthOf(int opcode)
+// Instruction lengths from the shared opcode map; the undefined A5H runs
+// as a one-byte instruction.
+constexpr std::array<std::uint8_t, 256> makeLengths()
 {
-    return asmcore::OpcodeTable51[opcode].length;
+    std::array<std::uint8_t, 256> t{};
+    for (int op = 0; op < 256; ++op)
+        t[op] = asmcore::OpcodeTable51[op].defined() ? asmcore::OpcodeTable51[op].length : 1;
+    return t;
 }
+constexpr std::array<std::uint8_t, 256> kLength = makeLengths();
 
 constexpr std::int32_t relTarget(std::int32_t next, std::uint8_t r)
 {
@@ -73,8 +79,11 @@ Fault EmulatorCore::Exec51()
 #define RN(n) ram[R_Area(n)]
 #define ATRI(i) ram[ram[R_Area(i)]]
 
-    FETCH(op, PC);
-    ++PC;
+    const std::int32_t at = PC;
+    FETCH(op, at);
+    PC = at + 1;
+    // The address after the instruction, by the length the opcode map gives.
+    const std::int32_t next = at + kLength[op];
 
     // Source byte of a two-operand arithmetic form, read afresh at each step:
     // a source at PSW sees the AC just written.
@@ -105,7 +114,7 @@ Fault EmulatorCore::Exec51()
     // The SBUF and TL1/TH1 effects of a data move's direct destination.
     const auto movedTo = [&](std::uint8_t address, std::uint8_t value) {
         if (address == reg::SBUF) {
-            SetBit(bitad::TI, true);
+            SetBit(bitaddr::TI, true);
             if (hooks_)
                 hooks_->sbufWrite(value);
         } else if (address == reg::TL1) {
@@ -123,91 +132,91 @@ Fault EmulatorCore::Exec51()
     switch (op) {
     // --- data moves -----------------------------------------------------
     case 0x74: {
-        FETCH(d, PC);
+        FETCH(d, at + 1);
         acc = d;
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x75: {
-        FETCH(dir, PC);
-        FETCH(d, PC + 1);
+        FETCH(dir, at + 1);
+        FETCH(d, at + 2);
         ram[dir] = d;
         parity();
         movedTo(dir, d);
-        PC += 2;
+        PC = next;
         break;
     }
     case 0x76: case 0x77: {
-        FETCH(d, PC);
+        FETCH(d, at + 1);
         ATRI(op & 1) = d;
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: {
-        FETCH(d, PC);
+        FETCH(d, at + 1);
         RN(op & 7) = d;
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x85: {
-        FETCH(src, PC);
-        FETCH(dst, PC + 1);
+        FETCH(src, at + 1);
+        FETCH(dst, at + 2);
         const std::uint8_t v = ram[src];
         ram[dst] = v;
         parity();
         movedFrom(src);
         movedTo(dst, v);
-        PC += 2;
+        PC = next;
         break;
     }
     case 0x86: case 0x87: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         const std::uint8_t v = ATRI(op & 1);
         ram[dir] = v;
         parity();
         movedTo(dir, v);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8E: case 0x8F: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         const std::uint8_t v = RN(op & 7);
         ram[dir] = v;
         parity();
         movedTo(dir, v);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x90: {
-        FETCH(hi, PC);
-        FETCH(lo, PC + 1);
+        FETCH(hi, at + 1);
+        FETCH(lo, at + 2);
         ram[reg::DPH] = hi;
         ram[reg::DPL] = lo;
-        PC += 2;
+        PC = next;
         break;
     }
     case 0xA6: case 0xA7: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         ATRI(op & 1) = ram[dir];
         parity();
         movedFrom(dir);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         RN(op & 7) = ram[dir];
         parity();
         movedFrom(dir);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xE5: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         acc = ram[dir];
         parity();
         movedFrom(dir);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xE6: case 0xE7:
@@ -217,12 +226,12 @@ Fault EmulatorCore::Exec51()
         acc = RN(op & 7);
         break;
     case 0xF5: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         const std::uint8_t v = acc;
         ram[dir] = v;
         parity();
         movedTo(dir, v);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xF6: case 0xF7:
@@ -235,9 +244,9 @@ Fault EmulatorCore::Exec51()
     // --- arithmetic -------------------------------------------------------
     case 0x04: ++acc; break;
     case 0x05: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         ++ram[dir];
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x06: case 0x07: ++ATRI(op & 1); break;
@@ -246,9 +255,9 @@ Fault EmulatorCore::Exec51()
         break;
     case 0x14: --acc; break;
     case 0x15: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         --ram[dir];
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x16: case 0x17: --ATRI(op & 1); break;
@@ -256,15 +265,15 @@ Fault EmulatorCore::Exec51()
         --RN(op & 7);
         break;
     case 0x24: case 0x34: {
-        FETCH(d, PC);
+        FETCH(d, at + 1);
         add(&d, op == 0x34 ? carry() : 0);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x25: case 0x35: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         add(&ram[dir], op == 0x35 ? carry() : 0);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x26: case 0x27: add(&ATRI(op & 1), 0); break;
@@ -276,15 +285,15 @@ Fault EmulatorCore::Exec51()
         add(&RN(op & 7), carry());
         break;
     case 0x94: {
-        FETCH(d, PC);
+        FETCH(d, at + 1);
         subb(&d);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x95: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         subb(&ram[dir]);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x96: case 0x97: subb(&ATRI(op & 1)); break;
@@ -335,28 +344,28 @@ Fault EmulatorCore::Exec51()
     // --- logical and rotate ------------------------------------------------
 #define LOGIC_GROUP(base, OP)                                                                \
     case base + 2: {                                                                         \
-        FETCH(dir, PC);                                                                      \
+        FETCH(dir, at + 1);                                                                  \
         ram[dir] = static_cast<std::uint8_t>(ram[dir] OP acc);                               \
-        PC += 1;                                                                             \
+        PC = next;                                                                           \
         break;                                                                               \
     }                                                                                        \
     case base + 3: {                                                                         \
-        FETCH(dir, PC);                                                                      \
-        FETCH(d, PC + 1);                                                                    \
+        FETCH(dir, at + 1);                                                                  \
+        FETCH(d, at + 2);                                                                    \
         ram[dir] = static_cast<std::uint8_t>(ram[dir] OP d);                                 \
-        PC += 2;                                                                             \
+        PC = next;                                                                           \
         break;                                                                               \
     }                                                                                        \
     case base + 4: {                                                                         \
-        FETCH(d, PC);                                                                        \
+        FETCH(d, at + 1);                                                                    \
         acc = static_cast<std::uint8_t>(acc OP d);                                           \
-        PC += 1;                                                                             \
+        PC = next;                                                                           \
         break;                                                                               \
     }                                                                                        \
     case base + 5: {                                                                         \
-        FETCH(dir, PC);                                                                      \
+        FETCH(dir, at + 1);                                                                  \
         acc = static_cast<std::uint8_t>(acc OP ram[dir]);                                    \
-        PC += 1;                                                                             \
+        PC = next;                                                                           \
         break;                                                                               \
     }                                                                                        \
     case base + 6: case base + 7:                                                            \
@@ -395,67 +404,67 @@ Fault EmulatorCore::Exec51()
     case 0xD3: psw |= kCY; break;
     case 0xB3: psw ^= kCY; break;
     case 0xC2: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         SetBit(b, false);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xD2: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         SetBit(b, true);
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xB2: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         SetBit(b, !bit(b));
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x82: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         setFlag(psw, kCY, carry() && bit(b));
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xB0: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         setFlag(psw, kCY, carry() && !bit(b));
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x72: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         setFlag(psw, kCY, carry() || bit(b));
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xA0: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         setFlag(psw, kCY, carry() || !bit(b));
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xA2: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         setFlag(psw, kCY, bit(b));
-        PC += 1;
+        PC = next;
         break;
     }
     case 0x92: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         SetBit(b, carry() != 0);
-        PC += 1;
+        PC = next;
         break;
     }
 
     // --- jumps on a condition (offset read only when taken) ---------------------
 #define JUMP_IF(cond)                                                                        \
     if (cond) {                                                                              \
-        FETCH(r_, PC);                                                                       \
-        PC = relTarget(PC + 1, r_);                                                          \
+        FETCH(r_, at + 1);                                                                   \
+        PC = relTarget(next, r_);                                                            \
     } else {                                                                                 \
-        PC += 1;                                                                             \
+        PC = next;                                                                           \
     }
     case 0x40: JUMP_IF(carry()) break;
     case 0x50: JUMP_IF(!carry()) break;
@@ -463,15 +472,15 @@ Fault EmulatorCore::Exec51()
     case 0x70: JUMP_IF(acc != 0) break;
 #undef JUMP_IF
     case 0x20: case 0x30: case 0x10: {
-        FETCH(b, PC);
+        FETCH(b, at + 1);
         const bool set = bit(b);
         if (op == 0x30 ? !set : set) {
             if (op == 0x10)
                 SetBit(b, false);
-            FETCH(r, PC + 1);
-            PC = relTarget(PC + 2, r);
+            FETCH(r, at + 2);
+            PC = relTarget(next, r);
         } else {
-            PC += 2;
+            PC = next;
         }
         break;
     }
@@ -479,14 +488,12 @@ Fault EmulatorCore::Exec51()
     // --- jumps, calls, returns ---------------------------------------------
     case 0x00: case 0xA5: break;
     case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: {
-        FETCH(lo, PC);
-        const std::int32_t next = PC + 1;
+        FETCH(lo, at + 1);
         PC = (next & ~0x7FF) + (op >> 5) * 0x100 + lo;
         break;
     }
     case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: {
-        FETCH(lo, PC);
-        const std::int32_t next = PC - 1 + lengthOf(0x11);
+        FETCH(lo, at + 1);
         PC = next;
         PUSH(next & 0xFF);
         PUSH((next >> 8) & 0xFF);
@@ -494,15 +501,14 @@ Fault EmulatorCore::Exec51()
         break;
     }
     case 0x02: {
-        FETCH(hi, PC);
-        FETCH(lo, PC + 1);
+        FETCH(hi, at + 1);
+        FETCH(lo, at + 2);
         PC = hi * 0x100 + lo;
         break;
     }
     case 0x12: {
-        FETCH(hi, PC);
-        FETCH(lo, PC + 1);
-        const std::int32_t next = PC - 1 + lengthOf(0x12);
+        FETCH(hi, at + 1);
+        FETCH(lo, at + 2);
         PC = next;
         PUSH(next & 0xFF);
         PUSH((next >> 8) & 0xFF);
@@ -523,8 +529,8 @@ Fault EmulatorCore::Exec51()
         break;
     }
     case 0x80: {
-        FETCH(r, PC);
-        PC = relTarget(PC + 1, r);
+        FETCH(r, at + 1);
+        PC = relTarget(next, r);
         break;
     }
     case 0x73: {
@@ -534,7 +540,7 @@ Fault EmulatorCore::Exec51()
     }
     case 0xB4: case 0xB5: case 0xB6: case 0xB7: case 0xB8: case 0xB9: case 0xBA: case 0xBB:
     case 0xBC: case 0xBD: case 0xBE: case 0xBF: {
-        FETCH(d, PC);
+        FETCH(d, at + 1);
         std::uint8_t first;
         std::uint8_t second = d;
         if (op == 0xB4) {
@@ -548,48 +554,48 @@ Fault EmulatorCore::Exec51()
             first = RN(op & 7);
         }
         if (first == second) {
-            PC += 2;
+            PC = next;
             psw &= static_cast<std::uint8_t>(~kCY);
         } else {
-            FETCH(r, PC + 1);
-            PC = relTarget(PC + 2, r);
+            FETCH(r, at + 2);
+            PC = relTarget(next, r);
             setFlag(psw, kCY, first < second);
         }
         break;
     }
     case 0xD5: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         --ram[dir];
-        PC += 2;
+        PC = next;
         if (ram[dir] != 0) {
-            FETCH(r, PC - 1);
-            PC = relTarget(PC, r);
+            FETCH(r, next - 1);
+            PC = relTarget(next, r);
         }
         break;
     }
     case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: {
         const std::uint8_t a = R_Area(op & 7);
         --ram[a];
-        PC += 1;
+        PC = next;
         if (ram[a] != 0) {
-            FETCH(r, PC - 1);
-            PC = relTarget(PC, r);
+            FETCH(r, next - 1);
+            PC = relTarget(next, r);
         }
         break;
     }
 
     // --- stack, exchange, code and external memory ----------------------------
     case 0xC0: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         if (sp == 0xFF)
             return Fault::StackOverflow;
         ++sp;
         ram[sp] = ram[dir];
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xD0: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         const std::uint8_t v = ram[sp];
         if (sp == 0) {
             ram[dir] = v;
@@ -598,15 +604,15 @@ Fault EmulatorCore::Exec51()
         // Lower SP before the store, so that POP SP leaves the popped byte.
         --sp;
         ram[dir] = v;
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xC5: {
-        FETCH(dir, PC);
+        FETCH(dir, at + 1);
         const std::uint8_t t = acc;
         acc = ram[dir];
         ram[dir] = t;
-        PC += 1;
+        PC = next;
         break;
     }
     case 0xC6: case 0xC7: {
@@ -631,7 +637,7 @@ Fault EmulatorCore::Exec51()
         break;
     }
     case 0x83: {
-        const std::int32_t a = PC + acc;
+        const std::int32_t a = next + acc;
         if (a > 0xFFFF)
             return Fault::CodeAddress;
         acc = CodeMemory[a];

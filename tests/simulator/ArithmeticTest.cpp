@@ -72,7 +72,7 @@ TEST_P(AluExhaustive, MatchesWidenedArithmetic)
                 ASSERT_EQ(step(), Fault::None);
                 const int cin = alu.withCarry ? c : 0;
                 const Flags want = alu.subtract ? oracleSubb(a, s, cin) : oracleAdd(a, s, cin);
-                const Flags got{acc(), m.bit(bitad::CY), m.bit(bitad::AC), m.bit(bitad::OV), m.bit(bitad::P)};
+                const Flags got{acc(), m.bit(bitaddr::CY), m.bit(bitaddr::AC), m.bit(bitaddr::OV), m.bit(bitaddr::P)};
                 const bool same = got.acc == want.acc && got.cy == want.cy && got.ac == want.ac
                     && got.ov == want.ov && got.p == want.p && m.PC == 0x0200 + length
                     && (psw() & 0x3A) == 0x0A;
@@ -118,7 +118,7 @@ TEST_F(DecimalAdjust, EveryBcdPairGivesTheDecimalSum)
                 const int want = ((sum % 100) / 10) * 16 + sum % 10;
                 ASSERT_EQ(acc(), want) << x << "+" << y << "+" << c;
                 ASSERT_EQ(cy(), sum >= 100) << x << "+" << y << "+" << c;
-                ASSERT_EQ(m.bit(bitad::P), (std::popcount(static_cast<unsigned>(want)) & 1) != 0);
+                ASSERT_EQ(m.bit(bitaddr::P), (std::popcount(static_cast<unsigned>(want)) & 1) != 0);
             }
         }
     }
@@ -140,8 +140,8 @@ TEST_P(DecimalAdjustRows, AdjustsAsSpecified)
     ASSERT_EQ(step(), Fault::None);
     EXPECT_EQ(acc(), r.wantAcc);
     EXPECT_EQ(cy(), r.wantCy != 0);
-    EXPECT_EQ(m.bit(bitad::AC), (r.psw & 0x40) != 0) << "AC is not written";
-    EXPECT_TRUE(m.bit(bitad::OV)) << "OV is not written";
+    EXPECT_EQ(m.bit(bitaddr::AC), (r.psw & 0x40) != 0) << "AC is not written";
+    EXPECT_TRUE(m.bit(bitaddr::OV)) << "OV is not written";
 }
 
 INSTANTIATE_TEST_SUITE_P(NonBcd, DecimalAdjustRows,

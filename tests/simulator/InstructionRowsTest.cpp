@@ -301,7 +301,7 @@ TEST_F(MachineTest, SbufWriteSetsTiBeforeTheDisplayRuns)
 {
     code(0x100, {0x75, 0x99, 0x41, 0x75, 0x99, 0x0A});
     ASSERT_EQ(step(), Fault::None);
-    m.SetBit(bitad::TI, false);
+    m.SetBit(bitaddr::TI, false);
     ASSERT_EQ(step(), Fault::None);
     ASSERT_EQ(hooks.events.size(), 2u);
     EXPECT_TRUE(hooks.events[0].tiWhenCalled);

@@ -15,7 +15,7 @@ namespace simtest {
 
 using sim::Fault;
 namespace reg = sim::reg;
-namespace bitad = sim::bitad;
+namespace bitaddr = sim::bitaddr;
 
 struct HookEvent {
     enum Kind { SbufWrite, SbufRead, XramWrite, XramReadIndirect, XramCleared } kind;
@@ -42,7 +42,7 @@ public:
 
     void sbufWrite(std::uint8_t value) override
     {
-        events.push_back({HookEvent::SbufWrite, 0x99, value, machine && machine->bit(bitad::TI)});
+        events.push_back({HookEvent::SbufWrite, 0x99, value, machine && machine->bit(bitaddr::TI)});
     }
     void sbufRead() override { events.push_back({HookEvent::SbufRead, 0x99, 0}); }
     void xramWrite(std::uint16_t address, std::uint8_t value) override
@@ -80,7 +80,7 @@ protected:
     std::uint8_t& acc() { return ram(reg::ACC); }
     std::uint8_t& psw() { return ram(reg::PSW); }
     std::uint8_t& sp() { return ram(reg::SP); }
-    bool cy() const { return m.bit(bitad::CY); }
+    bool cy() const { return m.bit(bitaddr::CY); }
 };
 
 // A listing line with an address, as the assembler writes it.
