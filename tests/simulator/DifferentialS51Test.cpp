@@ -24,7 +24,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <set>
