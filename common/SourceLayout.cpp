@@ -59,8 +59,6 @@ FormattedLine FormatSourceLine(const QString& raw)
     };
     while (i < n) {
         QChar c = w.at(i++);
-        QString piece;
-        bool semicolon = false;
         if (c == u',' || c == u'，') {
             c = u',';
             skipBlanks();
@@ -77,8 +75,7 @@ FormattedLine FormatSourceLine(const QString& raw)
                     f.remove(0, 1);
                 if (f.endsWith(Tab))
                     f.chop(1);
-                piece = QStringLiteral(":\t");
-                f += piece;
+                f += QStringLiteral(":\t");
                 continue;
             }
         }
@@ -87,8 +84,7 @@ FormattedLine FormatSourceLine(const QString& raw)
             appendTab();
             continue;
         }
-        semicolon = (c == u';');
-        if (semicolon)
+        if (c == u';')
             appendTab();
         f += c;
     }
