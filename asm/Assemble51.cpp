@@ -4,7 +4,6 @@
 #include "asm/MnemonicAliasTable.h"
 #include "asm/OutputFiles.h"
 #include "asm/Sizer.h"
-#include "common/SourceLayout.h"
 #include "common/TextFile.h"
 
 #include <QFile>
@@ -80,7 +79,7 @@ RunOutcome Run51::run()
         if (QFile::exists(p) && !QFile::remove(p))
             return refuse(runmsg::CannotDeleteListing, runmsg::TitleCompile, p);
     }
-    if (!sourcelayout::FormatSourceFile(st.SourcePath))
+    if (!NormalizeSource(st.SourcePath))
         return refuse(runmsg::CannotRewriteSource, runmsg::TitleCompile, st.SourcePath);
 
     // The error trap is armed from here.
@@ -172,7 +171,7 @@ void Run51::passTwo()
 
     bool ended = false;
     while (!ended && !source.atEnd()) {
-        field.clear();
+        field.resize(0); // keeps the buffer
         appendAddressField(field, st.PC); // an address above FFFFH ends the run here
         if (!source.next(raw))
             break;
@@ -186,7 +185,7 @@ void Run51::passTwo()
         ++st.LineNumber;
         labelled = false;
         const ScannedLine s = scanLine(work, ScanPass::Two, onLabel);
-        lines.clear();
+        lines.resize(0);
         if (s.kind == ScannedLine::Kind::Stopped) {
             appendCommentLine(lines, BlankTabField, st.LineNumber, raw);
         } else if (s.kind == ScannedLine::Kind::Statement) {
@@ -201,7 +200,8 @@ void Run51::passTwo()
             st.SplitMnemonic(s.operands);
             const bool nameEqu = st.OperandSlots[0] == u"EQU";
             mnemonic = written.toString();
-            operands = s.operands.toString();
+            operands.resize(0);
+            operands.append(s.operands);
             const QString code = jqm(st, st.PC, mnemonic, operands);
 
             QStringView f = field;

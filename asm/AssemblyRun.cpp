@@ -2,6 +2,7 @@
 
 #include "asm/OutputFiles.h"
 #include "common/SourceLayout.h"
+#include "common/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,17 +62,117 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
     return {RunOutcome::End::Completed, QString(), QString()};
 }
 
+namespace {
+
+// Every end line ends with END or end, or is laid out as TAB 结束: a
+// cheap first look before the end-line test itself.
+bool mayEnd(const QString& raw, QStringView formatted)
+{
+    if (!raw.isEmpty()) {
+        const char16_t last = raw.back().unicode();
+        if (last == u'D' || last == u'd')
+            return true;
+    }
+    return !formatted.isEmpty() && formatted.back() == u'束';
+}
+
+} // namespace
+
 bool endsProgram(const QString& raw)
 {
-    // Every end line ends with END, end or (blanks aside) 结束.
+    // The laid-out text ends with 结束 only when the raw line does, blanks aside.
     qsizetype n = raw.size();
     while (n > 0 && raw[n - 1] == u' ')
         --n;
-    const QStringView tail = QStringView(raw).left(n);
-    if (!raw.endsWith(QLatin1String("END")) && !raw.endsWith(QLatin1String("end"))
-        && !tail.endsWith(u"结束"))
+    if (!mayEnd(raw, QStringView(raw).left(n)))
         return false;
     return sourcelayout::isEndLine(raw);
+}
+
+bool isCanonicalLine(QStringView raw)
+{
+    const qsizetype n = raw.size();
+    qsizetype i = 0;
+    if (n == 0)
+        return false;
+    if (raw[0] != u'\t') {
+        // One label: plain characters, its colon and a TAB, then more text.
+        while (i < n) {
+            const char16_t c = raw[i].unicode();
+            if (c == u':')
+                break;
+            if (c <= u' ' || c >= 0x7F || (c >= u'a' && c <= u'z') || c == u';' || c == u',')
+                return false;
+            ++i;
+        }
+        if (i == 0 || i + 2 >= n || raw[i] != u':' || raw[i + 1] != u'\t')
+            return false;
+        ++i; // at the TAB
+    }
+    bool inComment = false;
+    bool text = false;
+    for (; i < n; ++i) {
+        const char16_t c = raw[i].unicode();
+        const char16_t before = i > 0 ? raw[i - 1].unicode() : u'\0';
+        if (c == u'\t') {
+            if (before == u'\t')
+                return false;
+            continue;
+        }
+        if (c <= u' ' || c >= 0x7F || (c >= u'a' && c <= u'z'))
+            return false;
+        if (c == u';') {
+            if (before != u'\t')
+                return false;
+            inComment = true;
+        } else if (c == u':' && !inComment) {
+            return false;
+        }
+        text = true;
+    }
+    return text;
+}
+
+bool NormalizeSource(const QString& path, QString* error)
+{
+    SourceLineReader reader;
+    if (!reader.open(path)) {
+        if (error)
+            *error = QFile(path).errorString();
+        return false;
+    }
+    QString raw;
+    QString out;
+    bool ended = false;
+    while (!ended && reader.next(raw)) {
+        if (isCanonicalLine(raw)) {
+            out += raw;
+            out += QLatin1String("\r\n");
+            ended = mayEnd(raw, raw) && sourcelayout::isEndLine(raw, raw);
+            continue;
+        }
+        const sourcelayout::FormattedLine fl = sourcelayout::FormatSourceLine(raw);
+        switch (fl.kind) {
+        case sourcelayout::LineKind::Dropped: break;
+        case sourcelayout::LineKind::LabelAlone: out += fl.text; break;
+        case sourcelayout::LineKind::Line:
+            out += fl.text;
+            out += QLatin1String("\r\n");
+            break;
+        }
+        ended = mayEnd(raw, fl.text) && sourcelayout::isEndLine(raw, fl.text);
+    }
+    if (reader.failed()) {
+        if (error)
+            *error = QStringLiteral("read failure");
+        return false;
+    }
+    reader.close();
+    if (!ended)
+        out += QLatin1String("\tEND\r\n");
+    out += QLatin1String("\r\n");
+    GbkEncoder encoder;
+    return textfile::writeBytes(path, encoder.encode(out).toByteArray(), error);
 }
 
 // ---- SourceLineReader ----
@@ -124,7 +225,16 @@ bool SourceLineReader::next(QString& line)
             m_pos = cr + 1;
             if (m_pos < m_buffer.size() && m_buffer[m_pos] == '\n')
                 ++m_pos;
-            if (m_decoder.isValid()) {
+            qsizetype ascii = 0;
+            while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+                ++ascii;
+            if (ascii == bytes.size()) {
+                // GBK keeps ASCII as it is.
+                line.resize(ascii);
+                QChar* d = line.data();
+                for (qsizetype i = 0; i < ascii; ++i)
+                    d[i] = QChar(char16_t(bytes[i]));
+            } else if (m_decoder.isValid()) {
                 line.resize(m_decoder.requiredSpace(bytes.size()));
                 QChar* end = m_decoder.appendToBuffer(line.data(), bytes);
                 line.truncate(end - line.constData());

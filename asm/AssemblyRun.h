@@ -73,6 +73,17 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath);
 // that ordinary lines are not laid out again.
 bool endsProgram(const QString& raw);
 
+// A quick, conservative test that a raw line is already a canonical line
+// (the layout would give back the same text as a plain line). False means
+// only "not known": the line then goes through the layout rules.
+bool isCanonicalLine(QStringView raw);
+
+// Rewrites the source file in place in the canonical layout, exactly as
+// the editor's save does (same line rules, same end-line test), reading it
+// as a stream. The file is replaced atomically; false (with a reason) when
+// it cannot be read or replaced, and the file is then unchanged.
+bool NormalizeSource(const QString& path, QString* error = nullptr);
+
 // Reads a GBK text file line by line (CR LF or a lone CR), reusing one
 // line buffer.
 class SourceLineReader {

@@ -6,8 +6,15 @@ Mnemonic51 mnemonic51FromText(QStringView word)
 {
     if (word.isEmpty() || word.size() > 5)
         return Mnemonic51::None;
+    // Built once: the constexpr function makes its array afresh on every call.
+    static const auto names = [] {
+        std::array<std::string_view, kMnemonic51Count + 1> a{};
+        for (int m = 1; m <= kMnemonic51Count; ++m)
+            a[m] = mnemonic51Text(static_cast<Mnemonic51>(m));
+        return a;
+    }();
     for (int m = 1; m <= kMnemonic51Count; ++m) {
-        const std::string_view name = mnemonic51Text(static_cast<Mnemonic51>(m));
+        const std::string_view name = names[m];
         if (static_cast<std::size_t>(word.size()) != name.size())
             continue;
         bool same = true;

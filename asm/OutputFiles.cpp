@@ -26,10 +26,18 @@ void appendPadded(QString& out, QStringView code)
 
 void appendNumberField(QString& out, std::int32_t lineNumber, QStringView source)
 {
+    // The number with a blank for its sign, without a temporary string.
+    char16_t digits[16];
+    int n = 0;
+    std::int64_t v = lineNumber < 0 ? -std::int64_t(lineNumber) : lineNumber;
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
     out += QLatin1Char('\t');
-    if (lineNumber >= 0)
-        out += QLatin1Char(' ');
-    out += QString::number(lineNumber);
+    out += QLatin1Char(lineNumber < 0 ? '-' : ' ');
+    while (n > 0)
+        out += QChar(digits[--n]);
     out += QLatin1Char('\t');
     out += source;
     appendCrLf(out);
@@ -43,6 +51,19 @@ QStringEncoder gbkEncoder()
 // Encodes text at the end of buffer (used bytes so far); returns the new count.
 qsizetype encodeInto(QStringEncoder& enc, QByteArray& buffer, qsizetype used, QStringView text)
 {
+    // Most listing text is ASCII, which GBK keeps as it is.
+    if (buffer.size() < used + text.size())
+        buffer.resize(qMax(used + text.size(), buffer.size() * 2));
+    char* out = buffer.data() + used;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            break;
+        out[i] = char(c);
+    }
+    if (i == text.size())
+        return used + i;
     if (!enc.isValid()) {
         const QByteArray bytes = text.toString().toLocal8Bit();
         if (buffer.size() < used + bytes.size())

@@ -3,6 +3,7 @@
 
 #include "asm/AssemblyRun.h"
 #include "asm/OutputFiles.h"
+#include "common/SourceLayout.h"
 #include "RunTestSupport.h"
 
 #include <QStringList>
@@ -74,6 +75,63 @@ TEST(SourceLineReader, AgreesWithTheWholeFileSplitter)
         EXPECT_FALSE(reader.next(line));
         EXPECT_EQ(got, expected) << bytes.left(40).toStdString();
     }
+}
+
+// The run's own rewrite of the source must give the editor's layout to the byte.
+TEST(NormalizeSource, GivesTheEditorsLayout)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("s.asm"));
+    const char* const cases[] = {
+        "",
+        "loop: mov a,#1 ; set a\r\n",
+        "loop:\r\n  mov a , b\r\nx:\r\n",
+        "a:\r\nb:\r\n\tmov a,b\r\n",
+        "\tnop\r\n ; wait for the end\r\n\tnop\r\n",
+        "\tnop\r\n end\r\n\tnop\r\n",
+        "\tnop\r\nEnd\r\n\tnop\r\n",
+        "开始： 传送 a，#1 ；注释\r\n结束\r\n后面\r\n",
+        "\tdb 'a b'\rlone\nlf\r\n   \r\n\t\t\r\n",
+        "\tnop\r\nEND",
+    };
+    for (const char* c : cases) {
+        const QByteArray bytes = gbk(c);
+        writeFile(path, bytes);
+        ASSERT_TRUE(NormalizeSource(path));
+        EXPECT_EQ(readFile(path), textfile::encodeGbk(sourcelayout::formatSourceText(
+                                      textfile::decodeGbk(bytes))))
+            << c;
+    }
+    EXPECT_FALSE(NormalizeSource(dir.filePath(QStringLiteral("missing.asm"))));
+}
+
+// Whatever the quick test accepts, the layout gives back unchanged.
+TEST(IsCanonicalLine, AcceptsOnlyFixedPointsOfTheLayout)
+{
+    const char16_t alphabet[] = u"\t AaZ9:;,#@.中；：，";
+    const int letters = int(std::size(alphabet)) - 1;
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int accepted = 0;
+    for (int k = 0; k < 300000; ++k) {
+        QString s;
+        const int len = int(next() % 12);
+        for (int i = 0; i < len; ++i)
+            s += QChar(alphabet[next() % letters]);
+        if (!isCanonicalLine(s))
+            continue;
+        ++accepted;
+        const sourcelayout::FormattedLine fl = sourcelayout::FormatSourceLine(s);
+        ASSERT_EQ(fl.kind, sourcelayout::LineKind::Line) << s.toStdString();
+        ASSERT_EQ(fl.text, s) << s.toStdString();
+    }
+    EXPECT_GT(accepted, 1000);
+    for (const char* line : {"\tMOV\tA,#12H\t;LOAD", "L1:\tNOP", "\t;A:B", "\tEND", "X:\tEQU\t30H\t"})
+        EXPECT_TRUE(isCanonicalLine(QString::fromUtf8(line))) << line;
 }
 
 struct ScanRow {
