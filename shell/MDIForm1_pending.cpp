@@ -1,9 +1,6 @@
 // Commands whose windows are not built yet: they do nothing.
 #include "shell/MDIForm1.h"
 
-void MDIForm1::assembler51_Click() {}
-void MDIForm1::assembler48_Click() {}
-void MDIForm1::assembler2_Click() {}
 void MDIForm1::dasm51_Click() {}
 void MDIForm1::dasm48_Click() {}
 void MDIForm1::emMCS51_Click() {}

@@ -93,17 +93,17 @@ TEST_P(Run51Abort, MessageAndFilesLeftBehind)
     EXPECT_EQ(out.message, QString::fromUtf8(r.message));
     EXPECT_EQ(out.title, QString::fromUtf8(r.title));
     if (r.lst)
-        EXPECT_EQ(readFile(at("prog.lst")), gbk(r.lst));
+        EXPECT_TRUE(sameBytes(readFile(at("prog.lst")), gbk(r.lst)));
     if (r.lt)
-        EXPECT_EQ(readFile(at("prog.lt")), gbk(r.lt));
+        EXPECT_TRUE(sameBytes(readFile(at("prog.lt")), gbk(r.lt)));
     if (QString::fromUtf8(r.sourceName) != QLatin1String("prog.err"))
-        EXPECT_EQ(readFile(at("prog.err")), QByteArray(Old));
+        EXPECT_TRUE(sameBytes(readFile(at("prog.err")), QByteArray(Old)));
     if (QString::fromUtf8(r.sourceName) != QLatin1String("prog.bin"))
         EXPECT_EQ(readFile(at("prog.bin")), QByteArray(Old));
     if (r.sourceRewritten)
         EXPECT_NE(readFile(at(r.sourceName)), source);
     else
-        EXPECT_EQ(readFile(at(r.sourceName)), source);
+        EXPECT_TRUE(sameBytes(readFile(at(r.sourceName)), source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, Run51Abort, ::testing::ValuesIn(rows),
@@ -139,7 +139,7 @@ TEST_F(Run51Limits, StartingAgainAfterAnAbortRunsAWholeAssembly)
     const RunOutcome out = assemble("X:\tEQU\t5\r\n\tLJMP\tX\r\n");
     EXPECT_EQ(out.end, End::Completed);
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("p.bin"))), hexBytes("02 00 05"));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("p.err"))), gbk("    汇编成功，没有发现错误！\r\n"));
+    EXPECT_TRUE(sameBytes(readFile(dir.filePath(QStringLiteral("p.err"))), gbk("    汇编成功，没有发现错误！\r\n")));
 }
 
 TEST_F(Run51Limits, OldListingThatCannotBeDeletedStopsBeforeTheSourceIsTouched)
@@ -151,7 +151,7 @@ TEST_F(Run51Limits, OldListingThatCannotBeDeletedStopsBeforeTheSourceIsTouched)
     EXPECT_EQ(out.end, End::Refused);
     EXPECT_EQ(out.message, QStringLiteral("无法删除原有的列表文件：") + dir.filePath(QStringLiteral("p.lst")));
     EXPECT_EQ(out.title, QStringLiteral("编译信息"));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("p.asm"))), source);
+    EXPECT_TRUE(sameBytes(readFile(dir.filePath(QStringLiteral("p.asm"))), source));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.bin"))));
 }
 

@@ -172,12 +172,12 @@ TEST_P(Run51Golden, FourFilesByteForByte)
         bin.replace(address, b.size(), b);
     }
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("prog.bin"))).toHex(' '), bin.toHex(' '));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("prog.lt"))), gbk(g.lt));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("prog.lst"))),
-              gbk(banner()) + gbk(g.lt) + gbk(g.lstTail));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("prog.err"))), gbk(g.err));
+    EXPECT_TRUE(sameBytes(readFile(dir.filePath(QStringLiteral("prog.lt"))), gbk(g.lt)));
+    EXPECT_TRUE(sameBytes(readFile(dir.filePath(QStringLiteral("prog.lst"))),
+              gbk(banner()) + gbk(g.lt) + gbk(g.lstTail)));
+    EXPECT_TRUE(sameBytes(readFile(dir.filePath(QStringLiteral("prog.err"))), gbk(g.err)));
     if (g.canonical)
-        EXPECT_EQ(readFile(source), gbk(g.canonical));
+        EXPECT_TRUE(sameBytes(readFile(source), gbk(g.canonical)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Run51Golden, ::testing::ValuesIn(goldens),

@@ -99,8 +99,8 @@ TEST(NormalizeSource, GivesTheEditorsLayout)
         const QByteArray bytes = gbk(c);
         writeFile(path, bytes);
         ASSERT_TRUE(NormalizeSource(path));
-        EXPECT_EQ(readFile(path), textfile::encodeGbk(sourcelayout::formatSourceText(
-                                      textfile::decodeGbk(bytes))))
+        EXPECT_TRUE(sameBytes(readFile(path), textfile::encodeGbk(sourcelayout::formatSourceText(
+                                      textfile::decodeGbk(bytes)))))
             << c;
     }
     EXPECT_FALSE(NormalizeSource(dir.filePath(QStringLiteral("missing.asm"))));

@@ -3,6 +3,7 @@
 // readable printing of file bytes.
 
 #include "common/TextFile.h"
+#include "support/QtPrint.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,19 +12,27 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-// File bytes shown as decoded text with visible TAB, CR and LF.
-inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+
+namespace runtest {
+
+// File bytes shown as text with visible TAB, CR and LF.
+inline std::string visible(const QByteArray& bytes)
 {
     QString s = textfile::decodeGbk(bytes);
     s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
     s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     s.replace(QLatin1Char('\n'), QLatin1String("\\n\n"));
-    *os << "\n" << s.toStdString();
+    return s.toStdString();
 }
-QT_END_NAMESPACE
 
-namespace runtest {
+// Byte-exact comparison that reports both files readably.
+inline ::testing::AssertionResult sameBytes(const QByteArray& actual, const QByteArray& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got:\n" << visible(actual) << "\nexpected:\n"
+                                         << visible(expected);
+}
 
 inline QByteArray gbk(const char* utf8)
 {
