@@ -1,5 +1,6 @@
 #include "asm/asmform.h"
 
+#include "asm/Assemble48.h"
 #include "asm/Assemble51.h"
 #include "common/Module1.h"
 #include "platform/Dialogs.h"
@@ -239,9 +240,10 @@ void asmform::Assemble51()
 
 void asmform::Assemble48()
 {
-    // The MCS-48 run is not built yet: the dialog is ready for another start.
+    m_running = true;
+    const asmcore::RunOutcome outcome = asmcore::assemble48(state, this);
     m_running = false;
-    endProgressDisplay();
+    finishRun(outcome, Cpu::Mcs48);
 }
 
 void asmform::ShowSimulator()

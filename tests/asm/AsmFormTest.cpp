@@ -127,6 +127,7 @@ struct FollowRow {
     const char* question;
     bool viewsErrors;  // ViewFile is the .err and the viewer shows it
     bool simulates;    // CurrentFile is the .bin and the commands are off
+    const char* command = "assembler51";
 };
 
 class FollowUp : public AsmFormTest, public ::testing::WithParamInterface<FollowRow> {};
@@ -135,7 +136,7 @@ TEST_P(FollowUp, ViewFileCurrentFileCommandsAndWindows)
 {
     const FollowRow& r = GetParam();
     writeFile(path("p.asm"), r.source);
-    asmform* f = launch(path("p.asm"));
+    asmform* f = launch(path("p.asm"), r.command);
     ASSERT_NE(f, nullptr);
     f->Text2->setText(path("p.bin"));
     const QList<bool> groupsBefore = runGroups();
@@ -174,7 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         FollowRow{"ErrorsYes", "\tFOO\r\n", Answer::Yes, ErrorsQuestion, true, false},
         FollowRow{"ErrorsNo", "\tFOO\r\n", Answer::No, ErrorsQuestion, false, false},
         FollowRow{"SuccessYes", "\tNOP\r\n", Answer::Yes, SuccessQuestion, false, true},
-        FollowRow{"SuccessNo", "\tNOP\r\n", Answer::No, SuccessQuestion, false, false}),
+        FollowRow{"SuccessNo", "\tNOP\r\n", Answer::No, SuccessQuestion, false, false},
+        FollowRow{"Mcs48ErrorsYes", "\tINS\tA,BUS\r\n", Answer::Yes, ErrorsQuestion, true, false,
+                  "assembler48"},
+        FollowRow{"Mcs48SuccessYes", "\tNOP\r\n", Answer::Yes, SuccessQuestion, false, true,
+                  "assembler48"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // --- Runs that end early -------------------------------------------------------
@@ -235,6 +240,51 @@ TEST_F(AsmFormTest, StartAgainAfterAnAbortAssemblesTheMendedSource)
     f->Command3->click();
     EXPECT_EQ(scripted().messages.last().text, QString::fromUtf8(SuccessQuestion));
     EXPECT_EQ(readFile(path("p.bin")), hexBytes("02 00 07"));
+}
+
+// --- MCS-48 runs in the dialog ---------------------------------------------------
+
+TEST_F(AsmFormTest, Mcs48DialogStaysAfterNoAndStartAssemblesAgain)
+{
+    writeFile(path("p.asm"), "\tMOV\tA,#1\r\n");
+    asmform* f = launch(path("p.asm"), "assembler48");
+    f->Text2->setText(path("p.bin"));
+    scripted().answers.push_back(Answer::No);
+    f->Command3->click();
+    EXPECT_EQ(scripted().messages.last().text, QString::fromUtf8(SuccessQuestion));
+    ASSERT_EQ(dialog(), f);
+    EXPECT_EQ(f->Text1->text(), path("p.asm"));
+    EXPECT_EQ(f->Text2->text(), path("p.bin"));
+    EXPECT_TRUE(f->Option3[1]->isChecked());
+    EXPECT_TRUE(f->Command3->isEnabled());
+    EXPECT_TRUE(f->Label2->isHidden());
+    EXPECT_TRUE(f->ProgressBar1->isHidden());
+    EXPECT_EQ(readFile(path("p.bin")), hexBytes("23 01"));
+
+    // Edited behind the dialog's back, the source assembles again with errors.
+    writeFile(path("p.asm"), "\tMOV\tA,#2\r\n\tINS\tA,BUS\r\n");
+    scripted().answers.push_back(Answer::No);
+    f->Command3->click();
+    EXPECT_EQ(scripted().messages.last().text, QString::fromUtf8(ErrorsQuestion));
+    ASSERT_EQ(dialog(), f);
+    EXPECT_EQ(readFile(path("p.bin")), hexBytes("23 02"));
+    EXPECT_TRUE(f->Command3->isEnabled());
+    EXPECT_TRUE(Module1::ViewFile.isEmpty());
+}
+
+TEST_F(AsmFormTest, Mcs48TrapMessageKeepsTheDialog)
+{
+    writeFile(path("p.asm"), "\tORG\t10000H\r\n\tNOP\r\n");
+    asmform* f = launch(path("p.asm"), "assembler48");
+    f->Text2->setText(path("p.bin"));
+    f->Command3->click();
+    EXPECT_EQ(scripted().messageTexts(),
+              QStringList{QStringLiteral("汇编失败，存在有不可识别的语句！")});
+    ASSERT_EQ(dialog(), f);
+    EXPECT_TRUE(f->Command3->isEnabled());
+    EXPECT_TRUE(f->Label2->isHidden());
+    EXPECT_TRUE(f->ProgressBar1->isHidden());
+    EXPECT_FALSE(QFile::exists(path("p.bin")));
 }
 
 // --- Launchers and pickers -------------------------------------------------------

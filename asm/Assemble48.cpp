@@ -1,0 +1,215 @@
+#include "asm/Assemble48.h"
+
+#include "asm/Encoder48.h"
+#include "asm/OperandScan.h"
+#include "asm/OutputFiles.h"
+#include "asm/Sizer.h"
+#include "common/TextFile.h"
+
+#include <stdexcept>
+
+namespace asmcore {
+
+namespace {
+
+struct TooManyLabels {};
+
+struct FileFailure : std::runtime_error {
+    FileFailure() : std::runtime_error("file failure") {}
+};
+
+// The word after EQU in the rest of a label's line, or an empty view.
+QStringView equValue(QStringView rest)
+{
+    int n = 0;
+    QStringView value;
+    forEachToken(rest, [&](QStringView token) {
+        if (++n == 2)
+            value = token;
+    });
+    return value;
+}
+
+class Run48 {
+public:
+    Run48(AsmState& st, RunView* view) : st(st), view(view) {}
+
+    RunOutcome run();
+
+private:
+    void passOne();
+    void passTwo();
+    void finish();
+
+    AsmState& st;
+    RunView* view;
+    SourceLineReader source;
+    int lineCount = 0;
+    QString listing; // every listing line of pass 2, each with CR LF
+    QString raw, work, field, operands;
+};
+
+RunOutcome Run48::run()
+{
+    st.PC = 0;
+    st.clearCode();
+    // A text equate of an earlier MCS-51 run must not reach this one.
+    st.TextEquates.clear();
+
+    const RunOutcome paths = checkRunPaths(st.SourcePath, st.OutputPath);
+    if (!paths.message.isEmpty())
+        return paths;
+    if (!NormalizeSource(st.SourcePath))
+        return {RunOutcome::End::Refused, runmsg::CannotRewriteSource.toString() + st.SourcePath,
+                runmsg::TitleCompile.toString()};
+
+    // The error trap is armed from here.
+    try {
+        passOne();
+        passTwo();
+        finish();
+    } catch (const TooManyLabels&) {
+        source.close();
+        return {RunOutcome::End::Aborted, runmsg::TooManyLabels.toString(),
+                runmsg::TitleCompile.toString()};
+    } catch (const std::exception&) {
+        source.close();
+        return {RunOutcome::End::Trapped, runmsg::Failed48.toString(),
+                runmsg::TitleCompile.toString()};
+    }
+    return {};
+}
+
+void Run48::passOne()
+{
+    if (view)
+        view->passStarted(runmsg::PassOne);
+    if (!source.open(st.SourcePath))
+        throw FileFailure();
+    lineCount = 0;
+    st.Labels.clear();
+    st.Duplicates.clear();
+
+    const auto onLabel = [this](QStringView label, QStringView rest) {
+        if (st.Labels.indexOf(label) >= 0) {
+            st.Duplicates.append(label.toString());
+            return;
+        }
+        if (st.Labels.full())
+            throw TooManyLabels();
+        const int i = st.Labels.append(label.toString(), st.PC);
+        st.SplitOneOperand(rest);
+        if (st.OperandSlots[0] == u"EQU") {
+            // Without a value the label keeps the address of its line.
+            const QStringView value = equValue(rest);
+            if (!value.isEmpty())
+                st.Labels.setValue(i, st.czs1(value));
+        }
+    };
+
+    bool ended = false;
+    while (!ended && source.next(raw)) {
+        ++lineCount;
+        ended = endsProgram(raw);
+        trimUpper(raw, work);
+        if (work.isEmpty())
+            continue;
+        const ScannedLine s = scanLine(work, ScanPass::One, onLabel);
+        if (s.kind == ScannedLine::Kind::Statement)
+            st.PC = next48pc(st, st.PC, s.mnemonic, s.operands);
+    }
+    if (source.failed())
+        throw FileFailure();
+    source.close();
+}
+
+void Run48::passTwo()
+{
+    if (view)
+        view->passStarted(runmsg::PassTwo);
+    st.PC = 0;
+    st.ErrorCount = 0;
+    st.ErrorText.clear();
+    if (view)
+        view->progressStarted(lineCount);
+    if (!source.open(st.SourcePath))
+        throw FileFailure();
+    listing.clear();
+    st.LineNumber = 0;
+
+    const auto onLabel = [this](QStringView label, QStringView) {
+        for (int i = 0; i < st.Duplicates.count(); ++i) {
+            if (st.Duplicates.name(i) == label)
+                st.reportError(msg::DuplicateLabel);
+        }
+    };
+
+    bool ended = false;
+    while (!ended && !source.atEnd()) {
+        field.resize(0);
+        appendAddressField(field, st.PC); // an address above FFFFH ends the run here
+        if (!source.next(raw))
+            break;
+        if (view)
+            view->progressStep();
+        ended = endsProgram(raw);
+        trimUpper(raw, work);
+        if (work.isEmpty())
+            continue;
+        ++st.LineNumber;
+        const ScannedLine s = scanLine(work, ScanPass::Two, onLabel);
+        if (s.kind == ScannedLine::Kind::Stopped) {
+            appendCommentLine(listing, field, st.LineNumber, raw);
+        } else if (s.kind == ScannedLine::Kind::Statement) {
+            operands.resize(0);
+            operands.append(s.operands);
+            const QString code = jqm48(st, st.PC, s.mnemonic, operands);
+            appendListingLine(listing, field, code, st.PC, st.LineNumber, raw);
+            st.PC = next48pc(st, st.PC, s.mnemonic, s.operands);
+        }
+    }
+    if (source.failed())
+        throw FileFailure();
+    source.close();
+}
+
+void Run48::finish()
+{
+    CompanionPaths companions;
+    if (!companionPaths(st.OutputPath, companions))
+        throw FileFailure();
+    st.ListingPath = companions.listing;
+    st.CondensedPath = companions.condensed;
+    st.ErrorPath = companions.error;
+
+    GbkEncoder encoder;
+    const QByteArray lines = encoder.encode(listing).toByteArray();
+    if (!textfile::writeBytes(st.CondensedPath, lines + "\r\n"))
+        throw FileFailure();
+
+    QString tail;
+    appendLabelList(tail, st.Labels); // a label above FFFFH ends the run before the .lst
+    appendDuplicateList(tail, st.Duplicates);
+    tail += QLatin1String("\r\n");
+    QByteArray lst = encoder.encode(ListingBanner).toByteArray();
+    lst += "\r\n\r\n";
+    lst += lines;
+    lst += encoder.encode(tail);
+    if (!textfile::writeBytes(st.ListingPath, lst))
+        throw FileFailure();
+
+    if (!textfile::writeText(st.ErrorPath, errorReport(st.ErrorCount, st.ErrorText)))
+        throw FileFailure();
+    if (!writeCodeImage(st.OutputPath, st.CodeImage))
+        throw FileFailure();
+}
+
+} // namespace
+
+RunOutcome assemble48(AsmState& st, RunView* view)
+{
+    Run48 run(st, view);
+    return run.run();
+}
+
+} // namespace asmcore
