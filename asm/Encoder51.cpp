@@ -29,6 +29,27 @@ bool is(const QString& s, QStringView text)
     return s == text;
 }
 
+// A direct or bit operand that the statement does not have at all. The
+// splitters leave a missing operand empty, and reading it as address 00
+// would store bytes the statement was never sized for, without a word.
+int direct(AsmState& st, QStringView operand)
+{
+    if (operand.isEmpty()) {
+        st.ErrIllegalOperand();
+        return 0;
+    }
+    return st.directAddress(operand);
+}
+
+int bitOperand(AsmState& st, const QString& operand)
+{
+    if (operand.isEmpty()) {
+        st.ErrIllegalOperand();
+        return 0;
+    }
+    return st.bitAddress(operand);
+}
+
 // "R0".."R7": n, else -1.
 int registerNumber(const QString& s)
 {
@@ -135,7 +156,7 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
             o.byte(kOp<M::MOV, O::A, O::Rn> + r);
         } else {
             o.byte(kOp<M::MOV, O::A, O::Direct>);
-            o.byte(st.directAddress(op2));
+            o.byte(direct(st, op2));
         }
         return o.result();
     }
@@ -154,7 +175,7 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
             o.byte(kOp<M::MOV, O::AtRi, O::A> + i);
         } else {
             o.byte(kOp<M::MOV, O::AtRi, O::Direct> + i);
-            o.byte(st.directAddress(op2));
+            o.byte(direct(st, op2));
         }
         return o.result();
     }
@@ -173,7 +194,7 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
             o.byte(kOp<M::MOV, O::Rn, O::A> + n);
         } else {
             o.byte(kOp<M::MOV, O::Rn, O::Direct> + n);
-            o.byte(st.directAddress(op2));
+            o.byte(direct(st, op2));
         }
         return o.result();
     }
@@ -201,13 +222,13 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
 
     if (is(op1, u"C")) {
         o.byte(kOp<M::MOV, O::C, O::Bit>);
-        o.byte(st.bitAddress(op2));
+        o.byte(bitOperand(st, op2));
         return o.result();
     }
 
     if (isImmediate(op2)) {
         o.byte(kOp<M::MOV, O::Direct, O::Imm8>);
-        o.byte(st.directAddress(op1));
+        o.byte(direct(st, op1));
         const std::int32_t v = immediate(st, op2);
         if (v > 255) {
             st.ErrOperandRange();
@@ -217,20 +238,20 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
         }
     } else if (is(op2, u"C")) {
         o.byte(kOp<M::MOV, O::Bit, O::C>);
-        o.byte(st.bitAddress(op1));
+        o.byte(bitOperand(st, op1));
     } else if (is(op2, u"A")) {
         o.byte(kOp<M::MOV, O::Direct, O::A>);
-        o.byte(st.directAddress(op1));
+        o.byte(direct(st, op1));
     } else if ((r = indirectNumber(op2)) >= 0) {
         o.byte(kOp<M::MOV, O::Direct, O::AtRi> + r);
-        o.byte(st.directAddress(op1));
+        o.byte(direct(st, op1));
     } else if ((r = registerNumber(op2)) >= 0) {
         o.byte(kOp<M::MOV, O::Direct, O::Rn> + r);
-        o.byte(st.directAddress(op1));
+        o.byte(direct(st, op1));
     } else {
         // Destination read first (its errors come first), source byte written first.
-        const int destination = st.directAddress(op1);
-        const int source = st.directAddress(op2);
+        const int destination = direct(st, op1);
+        const int source = direct(st, op2);
         o.byte(kOp<M::MOV, O::Direct, O::Direct>);
         o.byte(source);
         o.byte(destination);
@@ -304,7 +325,7 @@ QString encodeStack(AsmState& st, std::int32_t pc, const QString& operands, std:
     st.SplitOneOperand(operands);
     Out o(st, pc);
     o.byte(opcode);
-    o.byte(st.directAddress(st.OperandSlots[0]));
+    o.byte(direct(st, st.OperandSlots[0]));
     return o.result();
 }
 
@@ -331,7 +352,7 @@ QString encodeXch(AsmState& st, std::int32_t pc, const QString& operands, bool d
         o.byte(kOp<M::XCH, O::A, O::Rn> + r);
     } else {
         o.byte(kOp<M::XCH, O::A, O::Direct>);
-        o.byte(st.directAddress(op2));
+        o.byte(direct(st, op2));
     }
     return o.result();
 }
@@ -365,7 +386,7 @@ void encodeAccSource(AsmState& st, Out& o, const AccOps& ops, const QString& op2
         o.byte(ops.rn + r);
     } else {
         o.byte(ops.direct);
-        o.byte(st.directAddress(op2));
+        o.byte(direct(st, op2));
     }
 }
 
@@ -411,14 +432,14 @@ QString encodeLogic(AsmState& st, std::int32_t pc, const QString& operands, cons
     } else if (ops.carryBit >= 0 && is(op1, u"C")) {
         if (!op2.isEmpty() && op2[0] == u'/') {
             o.byte(ops.carryNotBit);
-            o.byte(st.bitAddress(op2.mid(1)));
+            o.byte(bitOperand(st, op2.mid(1)));
         } else {
             o.byte(ops.carryBit);
-            o.byte(st.bitAddress(op2));
+            o.byte(bitOperand(st, op2));
         }
     } else if (isImmediate(op2)) {
         o.byte(ops.directImm);
-        o.byte(st.directAddress(op1));
+        o.byte(direct(st, op1));
         const std::int32_t v = immediate(st, op2);
         if (v > 255) {
             st.ErrOperandRange();
@@ -428,7 +449,7 @@ QString encodeLogic(AsmState& st, std::int32_t pc, const QString& operands, cons
         }
     } else if (is(op2, u"A")) {
         o.byte(ops.directA);
-        o.byte(st.directAddress(op1));
+        o.byte(direct(st, op1));
     } else {
         st.ErrIllegalOperand();
         o.fail(ops.illegalText);
@@ -454,7 +475,7 @@ QString encodeIncDec(AsmState& st, std::int32_t pc, const QString& operands, boo
         o.byte((inc ? kOp<M::INC, O::Rn> : kOp<M::DEC, O::Rn>) + r);
     else {
         o.byte(inc ? kOp<M::INC, O::Direct> : kOp<M::DEC, O::Direct>);
-        o.byte(st.directAddress(op1));
+        o.byte(direct(st, op1));
     }
     return o.result();
 }
@@ -479,7 +500,7 @@ QString encodeBitOp(AsmState& st, std::int32_t pc, const QString& operands, cons
         o.byte(ops.carry);
     else {
         o.byte(ops.bit);
-        o.byte(st.bitAddress(op1));
+        o.byte(bitOperand(st, op1));
     }
     return o.result();
 }
@@ -524,7 +545,7 @@ QString encodeBitJump(AsmState& st, std::int32_t pc, const QString& operands, st
     st.SplitTwoOperands(operands);
     Out o(st, pc);
     o.byte(opcode);
-    o.byte(st.bitAddress(st.OperandSlots[0]));
+    o.byte(bitOperand(st, st.OperandSlots[0]));
     relativeOffset(st, o, st.OperandSlots[1], 3);
     return o.result();
 }
@@ -547,7 +568,7 @@ QString encodeDjnz(AsmState& st, std::int32_t pc, const QString& operands)
         relativeOffset(st, o, st.OperandSlots[1], 2);
     } else {
         o.byte(kOp<M::DJNZ, O::Direct, O::Rel>);
-        o.byte(st.directAddress(st.OperandSlots[0]));
+        o.byte(direct(st, st.OperandSlots[0]));
         relativeOffset(st, o, st.OperandSlots[1], 3);
     }
     return o.result();
@@ -602,7 +623,7 @@ QString encodeCjne(AsmState& st, std::int32_t pc, const QString& operands)
     if (is(op1, u"A")) {
         if (!isImmediate(op2)) {
             o.byte(kOp<M::CJNE, O::A, O::Direct, O::Rel>);
-            o.byte(st.directAddress(op2));
+            o.byte(direct(st, op2));
             relativeOffset(st, o, op3, 3);
             return o.result();
         }

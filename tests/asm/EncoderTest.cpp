@@ -296,11 +296,27 @@ TEST(Encode, MissingOperandsAreNotTakenFromTheStatementBefore)
     EXPECT_EQ(run(st, 0, QStringLiteral("RR")), QStringLiteral("03\t"));
     EXPECT_EQ(st.ErrorText, errorLines(8, {u"操作数非法"}));
 
-    // The #5 of the earlier statement is gone; an empty direct address reads as 00.
+    // The #5 of the earlier statement is gone, and the missing operand is
+    // reported instead of being read as address 00.
     run(st, 0, QStringLiteral("MOV R0,#5"));
+    st.LineNumber = 9;
     EXPECT_EQ(run(st, 0x10, QStringLiteral("MOV A")), QStringLiteral("E500\t"));
     EXPECT_EQ(st.CodeImage[0x10], 0xE5);
-    EXPECT_EQ(st.ErrorCount, 1);
+    EXPECT_EQ(st.ErrorText, errorLines(8, {u"操作数非法"}) + errorLines(9, {u"操作数非法"}, 2));
+}
+
+// A statement without the direct or bit operand its form needs never passes
+// as success: it would store more bytes than it is sized for.
+TEST(Encode, MissingDirectOrBitOperandIsReported)
+{
+    for (const char* line : {"MOV", "MOV A", "ADD A", "MOV R0", "MOV C", "CLR", "SETB", "CPL",
+                             "INC", "PUSH", "POP", "ANL C", "MOV 30H,", "XCH A"}) {
+        AsmState st;
+        st.LineNumber = 1;
+        run(st, 0x100, QString::fromLatin1(line));
+        EXPECT_GE(st.ErrorCount, 1) << line;
+        EXPECT_TRUE(st.ErrorText.contains(QStringLiteral("操作数非法"))) << line;
+    }
 }
 
 TEST(EncodeLimits, ABytePastFFFFHAbortsTheRun)
