@@ -1,4 +1,5 @@
 #include "simulator/EmulatorCore.h"
+#include "simulator/HexDigits.h"
 
 #include <memory>
 
@@ -9,18 +10,6 @@ namespace {
 // Request flags, enable bits and vectors by source: INT0, T0, INT1, T1, serial.
 constexpr std::uint8_t kRequestBit[5] = {bitaddr::IE0, bitaddr::TF0, bitaddr::IE1, bitaddr::TF1, 0};
 constexpr std::int32_t kVector[5] = {0x0003, 0x000B, 0x0013, 0x001B, 0x0023};
-
-// A character read as a digit: "A"-"F" count 10-15, "0"-"9" their value,
-// anything else 0.
-int digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    return 0;
-}
 
 int decimalDigit(QChar c)
 {

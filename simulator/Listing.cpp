@@ -1,6 +1,7 @@
 // Program loading, the code listing with its markers, and the dump lines.
 
 #include "simulator/EmulatorCore.h"
+#include "simulator/HexDigits.h"
 
 #include "common/Module1.h"
 #include "common/TextFile.h"
@@ -12,16 +13,6 @@
 namespace sim {
 
 namespace {
-
-int digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    return 0;
-}
 
 int upperHexDigit(char16_t u)
 {
