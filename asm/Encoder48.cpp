@@ -1,15 +1,17 @@
 #include "asm/Encoder48.h"
 
-#include "asm/HexText.h"
+#include "asm/EncoderOutput.h"
 #include "asm/OpcodeTable48.h"
-#include "asm/OperandScan.h"
 
 namespace asmcore {
+
+using namespace detail;
 
 namespace {
 
 using M = Mnemonic48;
 using O = Operand48;
+using Out = EncoderOutput;
 
 constexpr std::uint8_t opcodeOf(M m, O a, O b)
 {
@@ -24,28 +26,6 @@ constexpr std::uint8_t opcodeOf(M m, O a, O b)
 template <M m, O a = O::None, O b = O::None>
 constexpr std::uint8_t kOp = opcodeOf(m, a, b);
 
-// "R0".."R7": r, else -1.
-int registerNumber(const QString& s)
-{
-    if (s.size() == 2 && s[0] == u'R') {
-        const char16_t d = s[1].unicode();
-        if (d >= u'0' && d <= u'7')
-            return d - u'0';
-    }
-    return -1;
-}
-
-// "@R0", "@R1": i, else -1.
-int indirectNumber(const QString& s)
-{
-    if (s.size() == 3 && s[0] == u'@' && s[1] == u'R') {
-        const char16_t d = s[2].unicode();
-        if (d == u'0' || d == u'1')
-            return d - u'0';
-    }
-    return -1;
-}
-
 // "P4".."P7": p - 4, else -1.
 int expanderPort(const QString& s)
 {
@@ -55,49 +35,6 @@ int expanderPort(const QString& s)
             return d - u'4';
     }
     return -1;
-}
-
-bool isImmediate(const QString& s)
-{
-    return !s.isEmpty() && s[0] == u'#';
-}
-
-// Bytes of one statement, stored as they are produced, and its hex text.
-struct Out {
-    AsmState& st;
-    std::int32_t pc;
-    int n = 0;
-    QString text;
-
-    Out(AsmState& s, std::int32_t p) : st(s), pc(p) { text.reserve(12); }
-
-    void byte(int value)
-    {
-        const std::int64_t address = std::int64_t(pc) + n;
-        if (address > 0xFFFF)
-            throw AssemblyAbort(AssemblyAbort::Reason::Index, "code address above FFFFH");
-        st.store(static_cast<std::int32_t>(address), static_cast<std::uint8_t>(value));
-        appendHex(text, static_cast<std::uint8_t>(value));
-        ++n;
-    }
-    // Reports and replaces the text (bytes stored so far stay).
-    void fail(QStringView message, QStringView zeros)
-    {
-        st.reportError(message);
-        text = zeros.toString();
-    }
-};
-
-// #data with `opcode`; a value above 255 stores nothing.
-void immediate(Out& o, std::uint8_t opcode, const QString& operand, QStringView zeros)
-{
-    const std::int32_t v = o.st.czs1(QStringView(operand).mid(1));
-    if (v > 255) {
-        o.fail(msg::OperandRange, zeros);
-        return;
-    }
-    o.byte(opcode);
-    o.byte(v);
 }
 
 // The address of the first label of that name; false when there is none.
@@ -118,11 +55,11 @@ void inPageJump(Out& o, std::uint8_t opcode, const QString& label)
     std::int32_t target = 0;
     if (!findLabel(o.st, label, target)) {
         o.st.ErrUndefinedLabel();
-        o.text += QLatin1String("00");
+        o.skip(QLatin1StringView("00"));
     } else if (!pageReaches(o.pc, target)) {
         // The low byte alone would land in the wrong page.
         o.st.ErrJumpRange();
-        o.text += QLatin1String("00");
+        o.skip(QLatin1StringView("00"));
     } else {
         o.byte(target & 0xFF);
     }
@@ -182,19 +119,44 @@ struct Named {
     std::uint8_t opcode;
 };
 
+// The form of that name, or nullptr.
+template <std::size_t N>
+const Named* lookup(const Named (&forms)[N], const QString& name)
+{
+    for (const Named& f : forms) {
+        if (name == f.name)
+            return &f;
+    }
+    return nullptr;
+}
+
 template <std::size_t N>
 QString oneOf(AsmState& st, std::int32_t pc, const QString& operands, const Named (&forms)[N],
               QStringView message, QStringView zeros)
 {
     st.SplitOneOperand(operands);
     Out o(st, pc);
-    for (const Named& f : forms) {
-        if (st.OperandSlots[0] == f.name) {
-            o.byte(f.opcode);
-            return o.text;
-        }
-    }
-    o.fail(message, zeros);
+    if (const Named* f = lookup(forms, st.OperandSlots[0]))
+        o.byte(f->opcode);
+    else
+        o.fail(message, zeros);
+    return o.text;
+}
+
+// IN A,port and OUTL port,A: the port is in slot `portSlot`, A in the other.
+template <std::size_t N>
+QString portMove(AsmState& st, std::int32_t pc, const QString& operands, const Named (&ports)[N],
+                 int portSlot)
+{
+    st.SplitTwoOperands(operands);
+    Out o(st, pc);
+    const Named* f = nullptr;
+    if (st.OperandSlots[1 - portSlot] == u"A")
+        f = lookup(ports, st.OperandSlots[portSlot]);
+    if (f)
+        o.byte(f->opcode);
+    else
+        o.fail(msg48::Operand, u"00");
     return o.text;
 }
 
@@ -258,15 +220,9 @@ constexpr AccForms kAcc = {kOp<m, O::A, O::Imm8>, kOp<m, O::A, O::AtRi>, kOp<m, 
 // The second operand of an accumulator form; false when it is none of them.
 bool accumulatorSource(Out& o, const AccForms& forms, const QString& op2, QStringView zeros)
 {
-    int k;
-    if (isImmediate(op2))
-        immediate(o, forms.imm, op2, zeros);
-    else if ((k = indirectNumber(op2)) >= 0)
-        o.byte(forms.atRi + k);
-    else if ((k = registerNumber(op2)) >= 0)
-        o.byte(forms.rr + k);
-    else
-        return false;
+    if (!isImmediate(op2))
+        return registerByte(o, forms.atRi, forms.rr, op2);
+    immediate(o, forms.imm, op2, zeros);
     return true;
 }
 
@@ -356,14 +312,9 @@ QString encodeIncDec(AsmState& st, std::int32_t pc, const QString& operands, std
     st.SplitOneOperand(operands);
     const QString& op = st.OperandSlots[0];
     Out o(st, pc);
-    int k;
     if (op == u"A")
         o.byte(a);
-    else if ((k = indirectNumber(op)) >= 0)
-        o.byte(atRi + k);
-    else if ((k = registerNumber(op)) >= 0)
-        o.byte(rr + k);
-    else
+    else if (!registerByte(o, atRi, rr, op))
         o.fail(msg::IllegalOperand, u"00");
     return o.text;
 }
@@ -397,38 +348,6 @@ QString encodeXch(AsmState& st, std::int32_t pc, const QString& operands, bool d
             o.byte(kOp<M::XCH, O::A, O::Rr> + k);
     }
     if (k < 0)
-        o.fail(msg48::Operand, u"00");
-    return o.text;
-}
-
-QString encodeIn(AsmState& st, std::int32_t pc, const QString& operands)
-{
-    st.SplitTwoOperands(operands);
-    const QString& op2 = st.OperandSlots[1];
-    Out o(st, pc);
-    if (st.OperandSlots[0] == u"A" && op2 == u"BUS")
-        o.byte(kOp<M::IN, O::A, O::BUS>);
-    else if (st.OperandSlots[0] == u"A" && op2 == u"P1")
-        o.byte(kOp<M::IN, O::A, O::P1>);
-    else if (st.OperandSlots[0] == u"A" && op2 == u"P2")
-        o.byte(kOp<M::IN, O::A, O::P2>);
-    else
-        o.fail(msg48::Operand, u"00");
-    return o.text;
-}
-
-QString encodeOutl(AsmState& st, std::int32_t pc, const QString& operands)
-{
-    st.SplitTwoOperands(operands);
-    const QString& op1 = st.OperandSlots[0];
-    Out o(st, pc);
-    if (st.OperandSlots[1] == u"A" && op1 == u"BUS")
-        o.byte(kOp<M::OUTL, O::BUS, O::A>);
-    else if (st.OperandSlots[1] == u"A" && op1 == u"P1")
-        o.byte(kOp<M::OUTL, O::P1, O::A>);
-    else if (st.OperandSlots[1] == u"A" && op1 == u"P2")
-        o.byte(kOp<M::OUTL, O::P2, O::A>);
-    else
         o.fail(msg48::Operand, u"00");
     return o.text;
 }
@@ -490,34 +409,11 @@ QString encodeJmpp(AsmState& st, std::int32_t pc, const QString& operands)
 QString encodeData(AsmState& st, std::int32_t pc, QString& operands, bool words)
 {
     Out o(st, pc);
-    std::int64_t address = pc;
-    const qsizetype consumed = forEachToken(operands, [&](QStringView item) {
-        const std::int32_t v = st.czs1(item);
-        o.n = static_cast<int>(address - pc);
-        if (!words) {
-            if (v > 255) {
-                st.ErrOperandRange();
-                o.text += QLatin1String("00");
-            } else {
-                o.byte(v);
-            }
-            address += 1;
-        } else {
-            if (v > 0xFFFF) {
-                st.ErrOperandRange();
-                o.text += QLatin1String("0000");
-            } else {
-                o.byte(v >> 8);
-                o.byte(v & 0xFF);
-            }
-            address += 2;
-        }
-    });
-    operands.remove(0, consumed); // read by consuming it
+    dataItems(o, operands, words);
     return o.text;
 }
 
-// ---- the tables of one-operand names ----
+// ---- the tables of operand names ----
 
 constexpr Named kCpl[] = {{u"F0", kOp<M::CPL, O::F0>}, {u"F1", kOp<M::CPL, O::F1>},
                           {u"A", kOp<M::CPL, O::A>}, {u"C", kOp<M::CPL, O::C>}};
@@ -531,11 +427,10 @@ constexpr Named kDis[] = {{u"I", kOp<M::DIS, O::I>}, {u"TCNTI", kOp<M::DIS, O::T
 constexpr Named kStrt[] = {{u"T", kOp<M::STRT, O::T>}, {u"CNT", kOp<M::STRT, O::CNT>}};
 constexpr Named kStop[] = {{u"TCNT", kOp<M::STOP, O::TCNT>}};
 constexpr Named kEnt0[] = {{u"CLK", kOp<M::ENT0, O::CLK>}};
-
-bool is(QStringView a, QStringView b)
-{
-    return a == b;
-}
+constexpr Named kIn[] = {{u"BUS", kOp<M::IN, O::A, O::BUS>}, {u"P1", kOp<M::IN, O::A, O::P1>},
+                         {u"P2", kOp<M::IN, O::A, O::P2>}};
+constexpr Named kOutl[] = {{u"BUS", kOp<M::OUTL, O::BUS, O::A>}, {u"P1", kOp<M::OUTL, O::P1, O::A>},
+                           {u"P2", kOp<M::OUTL, O::P2, O::A>}};
 
 } // namespace
 
@@ -585,8 +480,8 @@ QString jqm48(AsmState& st, std::int32_t pc, QStringView mnemonic, QString& oper
     case M::DJNZ: text = encodeDjnz(st, pc, operands); break;
     case M::XCH: text = encodeXch(st, pc, operands, false); break;
     case M::XCHD: text = encodeXch(st, pc, operands, true); break;
-    case M::IN: text = encodeIn(st, pc, operands); break;
-    case M::OUTL: text = encodeOutl(st, pc, operands); break;
+    case M::IN: text = portMove(st, pc, operands, kIn, 1); break;
+    case M::OUTL: text = portMove(st, pc, operands, kOutl, 0); break;
     case M::None:
         // The directives; their operands belong to the driver.
         if (is(mnemonic, u"DB") || is(mnemonic, u"DW")) {
@@ -600,8 +495,7 @@ QString jqm48(AsmState& st, std::int32_t pc, QStringView mnemonic, QString& oper
         text = jqm482(st, pc, mnemonic, operands);
         break;
     }
-    if (text.size() < 8)
-        text += QLatin1Char('\t');
+    padWithTab(text);
     return text;
 }
 

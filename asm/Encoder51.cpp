@@ -1,16 +1,19 @@
 #include "asm/Encoder51.h"
 
+#include "asm/EncoderOutput.h"
 #include "asm/HexText.h"
 #include "asm/MnemonicAliasTable.h"
 #include "asm/OpcodeTable51.h"
-#include "asm/OperandScan.h"
 
 namespace asmcore {
+
+using namespace detail;
 
 namespace {
 
 using M = Mnemonic51;
 using O = Operand51;
+using Out = EncoderOutput;
 
 constexpr std::uint8_t opcodeOf(M m, O a, O b, O c)
 {
@@ -23,11 +26,6 @@ constexpr std::uint8_t opcodeOf(M m, O a, O b, O c)
 // Opcodes come from the shared map, resolved at compile time.
 template <M m, O a = O::None, O b = O::None, O c = O::None>
 constexpr std::uint8_t kOp = opcodeOf(m, a, b, c);
-
-bool is(const QString& s, QStringView text)
-{
-    return s == text;
-}
 
 // A direct or bit operand that the statement does not have at all. The
 // splitters leave a missing operand empty, and reading it as address 00
@@ -50,66 +48,6 @@ int bitOperand(AsmState& st, const QString& operand)
     return st.bitAddress(operand);
 }
 
-// "R0".."R7": n, else -1.
-int registerNumber(const QString& s)
-{
-    if (s.size() == 2 && s[0] == u'R') {
-        const char16_t d = s[1].unicode();
-        if (d >= u'0' && d <= u'7')
-            return d - u'0';
-    }
-    return -1;
-}
-
-// "@R0", "@R1": i, else -1.
-int indirectNumber(const QString& s)
-{
-    if (s.size() == 3 && s[0] == u'@' && s[1] == u'R') {
-        const char16_t d = s[2].unicode();
-        if (d == u'0' || d == u'1')
-            return d - u'0';
-    }
-    return -1;
-}
-
-bool isImmediate(const QString& s)
-{
-    return !s.isEmpty() && s[0] == u'#';
-}
-
-// Bytes of one statement, stored as they are produced, and its hex text.
-struct Out {
-    AsmState& st;
-    std::int32_t pc;
-    int n = 0;
-    QString text;
-
-    Out(AsmState& s, std::int32_t p) : st(s), pc(p) { text.reserve(16); }
-
-    void byte(int value)
-    {
-        const std::int64_t address = std::int64_t(pc) + n;
-        if (address > 0xFFFF)
-            throw AssemblyAbort(AssemblyAbort::Reason::Index, "code address above FFFFH");
-        st.store(static_cast<std::int32_t>(address), static_cast<std::uint8_t>(value));
-        appendHex(text, static_cast<std::uint8_t>(value));
-        ++n;
-    }
-    // Replaces the text (the bytes stored so far stay).
-    void fail(QStringView zeros) { text = zeros.toString(); }
-    QString result()
-    {
-        if (text.size() < 8)
-            text += QLatin1Char('\t');
-        return text;
-    }
-};
-
-std::int32_t immediate(AsmState& st, const QString& op)
-{
-    return st.czs1(QStringView(op).mid(1));
-}
-
 // ---- fixed one-byte instructions ----
 
 QString fixedAlone(AsmState& st, std::int32_t pc, std::uint8_t opcode)
@@ -130,7 +68,60 @@ QString fixedWithOperand(AsmState& st, std::int32_t pc, const QString& operands,
     return o.result();
 }
 
+// ---- the A,src rows of MOV and of the arithmetic and logic groups ----
+
+struct AccOps {
+    std::uint8_t imm, direct, atRi, rn;
+};
+
+template <M m>
+constexpr AccOps kAccOps = {kOp<m, O::A, O::Imm8>, kOp<m, O::A, O::Direct>, kOp<m, O::A, O::AtRi>,
+                            kOp<m, O::A, O::Rn>};
+
+void encodeAccSource(AsmState& st, Out& o, const AccOps& ops, const QString& op2)
+{
+    if (isImmediate(op2)) {
+        immediate(o, ops.imm, op2, u"0000");
+    } else if (!registerByte(o, ops.atRi, ops.rn, op2)) {
+        o.byte(ops.direct);
+        o.byte(direct(st, op2));
+    }
+}
+
+// direct,#data: opcode and address are out before the data is read.
+void directImmediate(AsmState& st, Out& o, std::uint8_t opcode, const QString& op1,
+                     const QString& op2)
+{
+    o.byte(opcode);
+    o.byte(direct(st, op1));
+    if (const int v = immediateByte(st, op2); v < 0)
+        o.fail(u"000000");
+    else
+        o.byte(v);
+}
+
 // ---- MOV ----
+
+// MOV @Ri,src and MOV Rn,src; the opcodes are those of @R0 and R0.
+struct RegisterMovOps {
+    std::uint8_t imm, a, direct;
+};
+
+template <O destination>
+constexpr RegisterMovOps kMovTo = {kOp<M::MOV, destination, O::Imm8>, kOp<M::MOV, destination, O::A>,
+                                   kOp<M::MOV, destination, O::Direct>};
+
+void encodeMovToRegister(AsmState& st, Out& o, const RegisterMovOps& ops, int k, const QString& op2)
+{
+    if (isImmediate(op2)) {
+        immediate(o, ops.imm + k, op2, u"0000");
+    } else if (is(op2, u"A")) {
+        o.byte(ops.a + k);
+    } else {
+        o.byte(ops.direct + k);
+        o.byte(direct(st, op2));
+    }
+}
 
 QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
 {
@@ -141,68 +132,21 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
     int r;
 
     if (is(op1, u"A")) {
-        if (isImmediate(op2)) {
-            const std::int32_t v = immediate(st, op2);
-            if (v > 255) {
-                st.ErrOperandRange();
-                o.fail(u"0000");
-            } else {
-                o.byte(kOp<M::MOV, O::A, O::Imm8>);
-                o.byte(v);
-            }
-        } else if ((r = indirectNumber(op2)) >= 0) {
-            o.byte(kOp<M::MOV, O::A, O::AtRi> + r);
-        } else if ((r = registerNumber(op2)) >= 0) {
-            o.byte(kOp<M::MOV, O::A, O::Rn> + r);
-        } else {
-            o.byte(kOp<M::MOV, O::A, O::Direct>);
-            o.byte(direct(st, op2));
-        }
+        encodeAccSource(st, o, kAccOps<M::MOV>, op2);
         return o.result();
     }
-
-    if (const int i = indirectNumber(op1); i >= 0) {
-        if (isImmediate(op2)) {
-            const std::int32_t v = immediate(st, op2);
-            if (v > 255) {
-                st.ErrOperandRange();
-                o.fail(u"0000");
-            } else {
-                o.byte(kOp<M::MOV, O::AtRi, O::Imm8> + i);
-                o.byte(v);
-            }
-        } else if (is(op2, u"A")) {
-            o.byte(kOp<M::MOV, O::AtRi, O::A> + i);
-        } else {
-            o.byte(kOp<M::MOV, O::AtRi, O::Direct> + i);
-            o.byte(direct(st, op2));
-        }
+    if ((r = indirectNumber(op1)) >= 0) {
+        encodeMovToRegister(st, o, kMovTo<O::AtRi>, r, op2);
         return o.result();
     }
-
-    if (const int n = registerNumber(op1); n >= 0) {
-        if (isImmediate(op2)) {
-            const std::int32_t v = immediate(st, op2);
-            if (v > 255) {
-                st.ErrOperandRange();
-                o.fail(u"0000");
-            } else {
-                o.byte(kOp<M::MOV, O::Rn, O::Imm8> + n);
-                o.byte(v);
-            }
-        } else if (is(op2, u"A")) {
-            o.byte(kOp<M::MOV, O::Rn, O::A> + n);
-        } else {
-            o.byte(kOp<M::MOV, O::Rn, O::Direct> + n);
-            o.byte(direct(st, op2));
-        }
+    if ((r = registerNumber(op1)) >= 0) {
+        encodeMovToRegister(st, o, kMovTo<O::Rn>, r, op2);
         return o.result();
     }
 
     if (is(op1, u"DPTR")) {
         if (!isImmediate(op2)) {
-            st.ErrIllegalOperand();
-            o.fail(u"0000");
+            o.fail(msg::IllegalOperand, u"0000");
             return o.result();
         }
         // The one immediate that also takes a label.
@@ -210,8 +154,7 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
         const int label = st.Labels.indexOf(name);
         const std::int32_t v = label >= 0 ? st.Labels.value(label) : st.czs1(name);
         if (v > 0xFFFF) {
-            st.ErrOperandRange();
-            o.fail(u"0000");
+            o.fail(msg::OperandRange, u"0000");
             return o.result();
         }
         o.byte(kOp<M::MOV, O::DPTR, O::Imm16>);
@@ -227,15 +170,7 @@ QString encodeMov(AsmState& st, std::int32_t pc, const QString& operands)
     }
 
     if (isImmediate(op2)) {
-        o.byte(kOp<M::MOV, O::Direct, O::Imm8>);
-        o.byte(direct(st, op1));
-        const std::int32_t v = immediate(st, op2);
-        if (v > 255) {
-            st.ErrOperandRange();
-            o.fail(u"000000");
-        } else {
-            o.byte(v);
-        }
+        directImmediate(st, o, kOp<M::MOV, O::Direct, O::Imm8>, op1, op2);
     } else if (is(op2, u"C")) {
         o.byte(kOp<M::MOV, O::Bit, O::C>);
         o.byte(bitOperand(st, op1));
@@ -273,27 +208,20 @@ QString encodeMovx(AsmState& st, std::int32_t pc, const QString& operands)
             o.byte(kOp<M::MOVX, O::A, O::AtRi> + i);
         else if (is(op2, u"@DPTR"))
             o.byte(kOp<M::MOVX, O::A, O::AtDPTR>);
-        else {
-            st.ErrSecondOperand();
-            o.fail(u"00");
-        }
+        else
+            o.fail(msg::SecondOperand, u"00");
     } else if ((i = indirectNumber(op1)) >= 0) {
         if (is(op2, u"A"))
             o.byte(kOp<M::MOVX, O::AtRi, O::A> + i);
-        else {
-            st.ErrSecondOperand();
-            o.fail(u"00");
-        }
+        else
+            o.fail(msg::SecondOperand, u"00");
     } else if (is(op1, u"@DPTR")) {
         if (is(op2, u"A"))
             o.byte(kOp<M::MOVX, O::AtDPTR, O::A>);
-        else {
-            st.ErrSecondOperand();
-            o.fail(u"00");
-        }
+        else
+            o.fail(msg::SecondOperand, u"00");
     } else {
-        st.ErrFirstOperand();
-        o.fail(u"00");
+        o.fail(msg::FirstOperand, u"00");
     }
     return o.result();
 }
@@ -304,17 +232,14 @@ QString encodeMovc(AsmState& st, std::int32_t pc, const QString& operands)
     const QString& op1 = st.OperandSlots[0];
     const QString& op2 = st.OperandSlots[1];
     Out o(st, pc);
-    if (!is(op1, u"A")) {
-        st.ErrFirstOperand();
-        o.fail(u"00");
-    } else if (is(op2, u"@A+DPTR")) {
+    if (!is(op1, u"A"))
+        o.fail(msg::FirstOperand, u"00");
+    else if (is(op2, u"@A+DPTR"))
         o.byte(kOp<M::MOVC, O::A, O::AtAPlusDPTR>);
-    } else if (is(op2, u"@A+PC")) {
+    else if (is(op2, u"@A+PC"))
         o.byte(kOp<M::MOVC, O::A, O::AtAPlusPC>);
-    } else {
-        st.ErrSecondOperand();
-        o.fail(u"00");
-    }
+    else
+        o.fail(msg::SecondOperand, u"00");
     return o.result();
 }
 
@@ -337,20 +262,13 @@ QString encodeXch(AsmState& st, std::int32_t pc, const QString& operands, bool d
     Out o(st, pc);
     int r;
     if (!is(op1, u"A")) {
-        st.ErrIllegalOperand();
-        o.fail(u"0000");
+        o.fail(msg::IllegalOperand, u"0000");
     } else if (digit) {
-        if ((r = indirectNumber(op2)) >= 0) {
+        if ((r = indirectNumber(op2)) >= 0)
             o.byte(kOp<M::XCHD, O::A, O::AtRi> + r);
-        } else {
-            st.ErrIllegalOperand();
-            o.fail(u"0000");
-        }
-    } else if ((r = indirectNumber(op2)) >= 0) {
-        o.byte(kOp<M::XCH, O::A, O::AtRi> + r);
-    } else if ((r = registerNumber(op2)) >= 0) {
-        o.byte(kOp<M::XCH, O::A, O::Rn> + r);
-    } else {
+        else
+            o.fail(msg::IllegalOperand, u"0000");
+    } else if (!registerByte(o, kOp<M::XCH, O::A, O::AtRi>, kOp<M::XCH, O::A, O::Rn>, op2)) {
         o.byte(kOp<M::XCH, O::A, O::Direct>);
         o.byte(direct(st, op2));
     }
@@ -359,47 +277,14 @@ QString encodeXch(AsmState& st, std::int32_t pc, const QString& operands, bool d
 
 // ---- ADD, ADDC, SUBB, ORL, ANL, XRL ----
 
-struct AccOps {
-    std::uint8_t imm, direct, atRi, rn;
-};
-
-template <M m>
-constexpr AccOps kAccOps = {kOp<m, O::A, O::Imm8>, kOp<m, O::A, O::Direct>, kOp<m, O::A, O::AtRi>,
-                            kOp<m, O::A, O::Rn>};
-
-// The A,src rows shared by the arithmetic and the logic group.
-void encodeAccSource(AsmState& st, Out& o, const AccOps& ops, const QString& op2)
-{
-    int r;
-    if (isImmediate(op2)) {
-        const std::int32_t v = immediate(st, op2);
-        if (v > 255) {
-            st.ErrOperandRange();
-            o.fail(u"0000");
-        } else {
-            o.byte(ops.imm);
-            o.byte(v);
-        }
-    } else if ((r = indirectNumber(op2)) >= 0) {
-        o.byte(ops.atRi + r);
-    } else if ((r = registerNumber(op2)) >= 0) {
-        o.byte(ops.rn + r);
-    } else {
-        o.byte(ops.direct);
-        o.byte(direct(st, op2));
-    }
-}
-
 QString encodeArith(AsmState& st, std::int32_t pc, const QString& operands, const AccOps& ops)
 {
     st.SplitTwoOperands(operands);
     Out o(st, pc);
-    if (!is(st.OperandSlots[0], u"A")) {
-        st.ErrIllegalOperand();
-        o.fail(u"0000");
-    } else {
+    if (!is(st.OperandSlots[0], u"A"))
+        o.fail(msg::IllegalOperand, u"0000");
+    else
         encodeAccSource(st, o, ops, st.OperandSlots[1]);
-    }
     return o.result();
 }
 
@@ -438,21 +323,12 @@ QString encodeLogic(AsmState& st, std::int32_t pc, const QString& operands, cons
             o.byte(bitOperand(st, op2));
         }
     } else if (isImmediate(op2)) {
-        o.byte(ops.directImm);
-        o.byte(direct(st, op1));
-        const std::int32_t v = immediate(st, op2);
-        if (v > 255) {
-            st.ErrOperandRange();
-            o.fail(u"000000");
-        } else {
-            o.byte(v);
-        }
+        directImmediate(st, o, ops.directImm, op1, op2);
     } else if (is(op2, u"A")) {
         o.byte(ops.directA);
         o.byte(direct(st, op1));
     } else {
-        st.ErrIllegalOperand();
-        o.fail(ops.illegalText);
+        o.fail(msg::IllegalOperand, ops.illegalText);
     }
     return o.result();
 }
@@ -464,16 +340,12 @@ QString encodeIncDec(AsmState& st, std::int32_t pc, const QString& operands, boo
     st.SplitOneOperand(operands);
     const QString& op1 = st.OperandSlots[0];
     Out o(st, pc);
-    int r;
-    if (inc && is(op1, u"DPTR"))
+    if (inc && is(op1, u"DPTR")) {
         o.byte(kOp<M::INC, O::DPTR>);
-    else if (is(op1, u"A"))
+    } else if (is(op1, u"A")) {
         o.byte(inc ? kOp<M::INC, O::A> : kOp<M::DEC, O::A>);
-    else if ((r = indirectNumber(op1)) >= 0)
-        o.byte((inc ? kOp<M::INC, O::AtRi> : kOp<M::DEC, O::AtRi>) + r);
-    else if ((r = registerNumber(op1)) >= 0)
-        o.byte((inc ? kOp<M::INC, O::Rn> : kOp<M::DEC, O::Rn>) + r);
-    else {
+    } else if (!registerByte(o, inc ? kOp<M::INC, O::AtRi> : kOp<M::DEC, O::AtRi>,
+                             inc ? kOp<M::INC, O::Rn> : kOp<M::DEC, O::Rn>, op1)) {
         o.byte(inc ? kOp<M::INC, O::Direct> : kOp<M::DEC, O::Direct>);
         o.byte(direct(st, op1));
     }
@@ -528,13 +400,13 @@ void relativeOffset(AsmState& st, Out& o, const QString& op, int length)
 {
     std::int64_t target = 0;
     if (!findTarget(st, op, o.pc, true, target)) {
-        o.text += QLatin1String("00");
+        o.skip(QLatin1StringView("00"));
         return;
     }
     const std::int64_t rel = target - (std::int64_t(o.pc) + length);
     if (rel < -128 || rel > 127) {
         st.ErrJumpRange();
-        o.text += QLatin1String("00");
+        o.skip(QLatin1StringView("00"));
         return;
     }
     o.byte(static_cast<int>(rel & 0xFF));
@@ -585,8 +457,7 @@ QString encodeAbsolute(AsmState& st, std::int32_t pc, const QString& operands, s
     }
     // Same 2 KB block as the next instruction.
     if ((target & 0xF800) != ((std::int64_t(pc) + 2) & 0xF800)) {
-        st.ErrJumpRange();
-        o.fail(u"0000");
+        o.fail(msg::JumpRange, u"0000");
         return o.result();
     }
     const std::int64_t word = (target & 0x0700) * 32 + (target & 0x00FF) + std::int64_t(opcode) * 256;
@@ -602,7 +473,7 @@ QString encodeLong(AsmState& st, std::int32_t pc, const QString& operands, std::
     o.byte(opcode);
     std::int64_t target = 0;
     if (!findTarget(st, st.OperandSlots[0], pc, false, target)) {
-        o.text += QLatin1String("0000");
+        o.skip(QLatin1StringView("0000"));
         return o.result();
     }
     hexpc(static_cast<std::int32_t>(target)); // above FFFFH aborts the run
@@ -633,20 +504,18 @@ QString encodeCjne(AsmState& st, std::int32_t pc, const QString& operands)
     } else if (const int i = indirectNumber(op1); i >= 0) {
         opcode = kOp<M::CJNE, O::AtRi, O::Imm8, O::Rel> + i;
     } else {
-        st.ErrIllegalOperand();
-        o.fail(u"000000");
+        o.fail(msg::IllegalOperand, u"000000");
         return o.result();
     }
 
+    // After an error the text keeps the opcode's digits.
     if (!isImmediate(op2)) { // Rn or @Ri with a second operand other than #data
-        st.ErrIllegalOperand();
-        o.fail(hex(static_cast<std::uint8_t>(opcode)) + QLatin1String("0000"));
+        o.fail(msg::IllegalOperand, hex(static_cast<std::uint8_t>(opcode)) + QLatin1String("0000"));
         return o.result();
     }
     o.byte(opcode);
-    const std::int32_t v = immediate(st, op2);
-    if (v > 255) {
-        st.ErrOperandRange();
+    const int v = immediateByte(st, op2);
+    if (v < 0) {
         o.fail(hex(static_cast<std::uint8_t>(opcode)) + QLatin1String("0000"));
         return o.result();
     }
@@ -660,31 +529,7 @@ QString encodeCjne(AsmState& st, std::int32_t pc, const QString& operands)
 QString encodeData(AsmState& st, std::int32_t pc, QString& operands, bool words)
 {
     Out o(st, pc);
-    std::int64_t address = pc;
-    const qsizetype consumed = forEachToken(operands, [&](QStringView item) {
-        const std::int32_t v = st.czs1(item);
-        if (!words) {
-            if (v > 255) {
-                st.ErrOperandRange();
-                o.text += QLatin1String("00");
-            } else {
-                o.n = static_cast<int>(address - pc);
-                o.byte(v);
-            }
-            address += 1;
-        } else {
-            if (v > 0xFFFF) {
-                st.ErrOperandRange();
-                o.text += QLatin1String("0000");
-            } else {
-                o.n = static_cast<int>(address - pc);
-                o.byte(v >> 8);
-                o.byte(v & 0xFF);
-            }
-            address += 2;
-        }
-    });
-    operands.remove(0, consumed); // read by consuming it
+    dataItems(o, operands, words);
     return o.result();
 }
 

@@ -16,14 +16,11 @@ bool isStop(char16_t c)
     return c == u';' || c == u'；';
 }
 
-} // namespace
-
-void AsmState::splitOperands(QStringView text, int slotCount, bool fullWidthComma)
+// Calls word(view) for each word until it returns false: TAB, blank, ","
+// (and "，" when asked) separate words, ";" or "；" ends the text.
+template <typename F>
+void forEachWord(QStringView text, bool fullWidthComma, F&& word)
 {
-    // Emptied first: a missing operand must not be read from an earlier statement.
-    for (int i = 0; i < slotCount; ++i)
-        OperandSlots[i].clear();
-    int n = 0;
     qsizetype start = -1;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i <= size; ++i) {
@@ -37,11 +34,8 @@ void AsmState::splitOperands(QStringView text, int slotCount, bool fullWidthComm
             continue;
         }
         if (start >= 0) {
-            if (n >= slotCount) {
-                reportError(msg::TooManyOperands);
+            if (!word(text.mid(start, i - start)))
                 return;
-            }
-            OperandSlots[n++] = ZHjcq(text.mid(start, i - start).toString());
             start = -1;
         }
         if (stop)
@@ -49,35 +43,47 @@ void AsmState::splitOperands(QStringView text, int slotCount, bool fullWidthComm
     }
 }
 
+// A number for a direct or bit address: above 255 reports 操作数越界 and gives 0.
+int addressNumber(AsmState& st, QStringView operand)
+{
+    const std::int32_t v = st.czs1(operand);
+    if (v > 255) {
+        st.ErrOperandRange();
+        return 0;
+    }
+    return v;
+}
+
+} // namespace
+
+void AsmState::splitOperands(QStringView text, int slotCount, bool fullWidthComma)
+{
+    // Emptied first: a missing operand must not be read from an earlier statement.
+    for (int i = 0; i < slotCount; ++i)
+        OperandSlots[i].clear();
+    int n = 0;
+    forEachWord(text, fullWidthComma, [&](QStringView word) {
+        if (n >= slotCount) {
+            reportError(msg::TooManyOperands);
+            return false;
+        }
+        OperandSlots[n++] = ZHjcq(word.toString());
+        return true;
+    });
+}
+
 void AsmState::SplitMnemonic(QStringView text)
 {
     OperandSlots[0].clear();
     OperandSlots[1].clear();
     int n = 0;
-    qsizetype start = -1;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i <= size; ++i) {
-        const char16_t c = i < size ? text[i].unicode() : u';';
-        const bool stop = isStop(c);
-        const bool separator = stop || c == u'\t' || c == u' ' || c == u',' || c == u'，';
-        if (!separator) {
-            if (start < 0)
-                start = i;
-            continue;
-        }
-        if (start >= 0) {
-            const QStringView word = text.mid(start, i - start);
-            if (n == 0)
-                OperandSlots[0] = czmzhView(word).toString();
-            else
-                OperandSlots[1] = word.toString();
-            if (++n == 2)
-                return;
-            start = -1;
-        }
-        if (stop)
-            return;
-    }
+    forEachWord(text, true, [&](QStringView word) {
+        if (n == 0)
+            OperandSlots[0] = czmzhView(word).toString();
+        else
+            OperandSlots[1] = word.toString();
+        return ++n < 2;
+    });
 }
 
 QString AsmState::substitute(const QString& operand) const
@@ -113,14 +119,7 @@ QString AsmState::ZHjcq(const QString& operand) const
 int AsmState::directAddress(QStringView operand)
 {
     const int sfr = sfr51Address(operand);
-    if (sfr >= 0)
-        return sfr;
-    const std::int32_t v = czs1(operand);
-    if (v > 255) {
-        ErrOperandRange();
-        return 0;
-    }
-    return v;
+    return sfr >= 0 ? sfr : addressNumber(*this, operand);
 }
 
 QString AsmState::jqmjcq(QStringView operand)
@@ -142,14 +141,7 @@ int AsmState::bitAddress(const QString& operand)
 int AsmState::bitAddress2(QStringView operand)
 {
     const int form = byteBitForm51Address(operand);
-    if (form >= 0)
-        return form;
-    const std::int32_t v = czs1(operand);
-    if (v > 255) {
-        ErrOperandRange();
-        return 0;
-    }
-    return v;
+    return form >= 0 ? form : addressNumber(*this, operand);
 }
 
 QString AsmState::jqmbit(const QString& operand)
