@@ -2,9 +2,12 @@
 //
 // Every handler fetches its operand bytes before its first write, except
 // where the instruction reads a byte only on one path (the branch offsets of
-// the conditional jumps, DJNZ and CJNE). A failing fetch, push or pop ends the
-// instruction where it stands: its writes so far stay, PC keeps the value it
-// had reached, and there is no parity step and no interrupt check.
+// the conditional jumps, DJNZ and CJNE) and where the write comes first (the
+// calls push before reading their target, MOV DPTR sets DPH before reading
+// the low byte). A failing fetch, push or pop ends the instruction where it
+// stands: its writes so far stay, PC keeps the value it had reached (past the
+// opcode even when the opcode itself could not be read), and there is no
+// parity step and no interrupt check.
 
 #include "simulator/EmulatorCore.h"
 
@@ -80,8 +83,8 @@ Fault EmulatorCore::Exec51()
 #define ATRI(i) ram[ram[R_Area(i)]]
 
     const std::int32_t at = PC;
-    FETCH(op, at);
     PC = at + 1;
+    FETCH(op, at);
     // The address after the instruction, by the length the opcode map gives.
     const std::int32_t next = at + kLength[op];
 
@@ -189,8 +192,8 @@ Fault EmulatorCore::Exec51()
     }
     case 0x90: {
         FETCH(hi, at + 1);
-        FETCH(lo, at + 2);
         ram[reg::DPH] = hi;
+        FETCH(lo, at + 2);
         ram[reg::DPL] = lo;
         PC = next;
         break;
@@ -493,10 +496,10 @@ Fault EmulatorCore::Exec51()
         break;
     }
     case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: {
-        FETCH(lo, at + 1);
         PC = next;
         PUSH(next & 0xFF);
         PUSH((next >> 8) & 0xFF);
+        FETCH(lo, at + 1);
         PC = (next & ~0x7FF) + (op >> 5) * 0x100 + lo;
         break;
     }
@@ -507,11 +510,11 @@ Fault EmulatorCore::Exec51()
         break;
     }
     case 0x12: {
-        FETCH(hi, at + 1);
-        FETCH(lo, at + 2);
         PC = next;
         PUSH(next & 0xFF);
         PUSH((next >> 8) & 0xFF);
+        FETCH(hi, at + 1);
+        FETCH(lo, at + 2);
         PC = hi * 0x100 + lo;
         break;
     }

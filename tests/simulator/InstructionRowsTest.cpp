@@ -215,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(Failures, Rows, ::testing::Values(
         Fault::Fetch},
     Row{"CjneEqualAtFffeCompletes", 0xFFFE, {0xB4, 0x00}, {{0xD0, 0x80}}, {{0xD0, 0x00}}, 0x10001},
     Row{"JbcAtFffeClearsBitThenFails", 0xFFFE, {0x10, 0x00}, {{0x20, 0x01}}, {{0x20, 0x00}}, 0xFFFF, Fault::Fetch},
+    Row{"MovDptrAtFffeSetsDphThenFails", 0xFFFE, {0x90, 0x12}, {}, {{0x83, 0x12}, {0x82, 0x00}}, 0xFFFF,
+        Fault::Fetch},
+    Row{"AcallAtFfffPushesThenFails", 0xFFFF, {0x11}, {}, {{0x08, 0x01}, {0x09, 0x00}, {0x81, 0x09}}, 0x10001,
+        Fault::Fetch},
+    Row{"LcallAtFffePushesThenFails", 0xFFFE, {0x12, 0x80}, {}, {{0x08, 0x01}, {0x09, 0x00}, {0x81, 0x09}}, 0x10001,
+        Fault::Fetch},
     Row{"AcallWithSpFFPushesNothing", 0x100, {0x11, 0x50}, {{0x81, 0xFF}}, {{0x81, 0xFF}, {0xFF, 0x00}}, 0x102,
         Fault::StackOverflow},
     Row{"AcallWithSpFEPushesLowByte", 0x100, {0x11, 0x50}, {{0x81, 0xFE}}, {{0x81, 0xFF}, {0xFF, 0x02}}, 0x102,
@@ -286,13 +292,13 @@ TEST_F(MachineTest, MarkerIsBlankedBeforeTheInstruction)
     EXPECT_EQ(m.ListingBuffer.at(0).at(0), u' ');
 }
 
-TEST_F(MachineTest, FetchOutsideCodeSpaceChangesNothing)
+TEST_F(MachineTest, FetchOutsideCodeSpaceOnlyAdvancesPc)
 {
     for (const std::int32_t pc : {0x10000, -1}) {
         m.PC = pc;
         acc() = 0x12;
         EXPECT_EQ(step(), Fault::Fetch);
-        EXPECT_EQ(m.PC, pc);
+        EXPECT_EQ(m.PC, pc + 1) << "PC is raised before the opcode is read";
         EXPECT_EQ(acc(), 0x12);
     }
 }
