@@ -124,9 +124,13 @@ const DocRow docRows[] = {
     {"OpenEditCloseNoKeepsTheFile", "x\r\n",
      {{Step::Open, "a.asm"}, {Step::Type, "y"}, {Step::Close, "", Answer::No}},
      "a.asm", "x\r\n", nullptr, "a.asm"},
-    {"UntitledCloseYesWritesUnformattedAndKeepsPath", nullptr,
+    {"UntitledCloseYesWritesUnformattedAndLeavesThePath", nullptr,
      {{Step::New}, {Step::Type, "mov a,#1"}, {Step::Close, "c.asm", Answer::Yes}},
-     "c.asm", "mov a,#1\r\n", nullptr, "c.asm"},
+     "c.asm", "mov a,#1\r\n", nullptr, ""},
+    {"UntitledCloseYesKeepsTheLastPath", "nop\r\n",
+     {{Step::Open, "a.asm"}, {Step::Close}, {Step::New}, {Step::Type, "x"},
+      {Step::Close, "c.asm", Answer::Yes}},
+     "c.asm", "x\r\n", nullptr, "a.asm"},
     {"OpenOfAnotherExtensionDoesNothing", "x\r\n",
      {{Step::Open, "a.txt"}},
      "a.asm", "x\r\n", nullptr, ""},
@@ -309,7 +313,8 @@ TEST_P(ClosePrompt, AnswersDecideSaveAndClose)
     EXPECT_EQ(scripted().messages.size(), (r.answer ? 1 : 0) + (r.unwritable ? 1 : 0));
     if (r.written) {
         EXPECT_EQ(bytes(target), QByteArray(r.written));
-        EXPECT_EQ(frame().DocumentPath, target);
+        // The close prompt never changes the document's path.
+        EXPECT_EQ(frame().DocumentPath, r.titled ? target : QString());
     } else if (r.titled) {
         EXPECT_EQ(bytes(path("t.asm")), original);
     } else {
