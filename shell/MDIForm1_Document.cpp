@@ -71,8 +71,11 @@ void MDIForm1::save2_Click()
 
 void MDIForm1::SaveSource()
 {
+    // Nothing to save; touching the editor would open an empty one.
+    editForm* e = wm().ifLoaded<editForm>();
+    if (!e)
+        return;
     Module1::UndoRecording = false;
-    editForm* e = wm().form<editForm>();
     if (e->isUntitled()) {
         saveas1_Click();
         // Save As reopened the editor when it saved; otherwise the old one
@@ -105,7 +108,9 @@ void MDIForm1::SaveSource()
 
 void MDIForm1::saveas1_Click()
 {
-    editForm* e = wm().form<editForm>();
+    editForm* e = wm().ifLoaded<editForm>();
+    if (!e)
+        return;
     platform::FileRequest r;
     r.title = QStringLiteral("另存为");
     r.filter = QStringLiteral("Text Files (*.asm)|*.asm|All Files (*.*)|*.*");

@@ -23,12 +23,16 @@ void printBox(const RichTextBox* box)
 
 void MDIForm1::print1_Click()
 {
-    printBox(wm().form<editForm>()->RichTextBox1);
+    // Without an open editor there is no source to print; touching it
+    // would open an empty one.
+    if (editForm* e = wm().ifLoaded<editForm>())
+        printBox(e->RichTextBox1);
 }
 
 void MDIForm1::print2_Click()
 {
-    printBox(wm().form<editForm>()->RichTextBox1);
+    if (editForm* e = wm().ifLoaded<editForm>())
+        printBox(e->RichTextBox1);
 }
 
 void MDIForm1::print3_Click()

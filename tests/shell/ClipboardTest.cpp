@@ -150,7 +150,14 @@ TEST_F(ShellTest, ClosingTheEditorDisablesCutCopyAndTheCommandsOpenNoEditor)
     frame().paste1_Click();
     frame().selectall_Click();
     frame().ZT_Click();
+    frame().save1_Click();
+    frame().save2_Click();
+    frame().saveas1_Click();
+    frame().print1_Click();
+    frame().print2_Click();
     EXPECT_EQ(editor(), nullptr);
+    EXPECT_TRUE(scripted().saveRequests.isEmpty());
+    EXPECT_FALSE(Module1::UndoRecording);
     EXPECT_EQ(scripted().clipboard, std::optional<QString>(QStringLiteral("keep")));
     EXPECT_EQ(scripted().fontRequests, 0);
     EXPECT_TRUE(noDocumentState());
