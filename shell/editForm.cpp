@@ -187,6 +187,8 @@ bool editForm::Form_QueryUnload()
                 return false;
             if (!WriteDocument(*file, RichTextBox1->Text()))
                 return false;
+            if (m)
+                m->DocumentPath = *file;
         }
         return true;
     }

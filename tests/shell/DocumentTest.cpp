@@ -124,13 +124,9 @@ const DocRow docRows[] = {
     {"OpenEditCloseNoKeepsTheFile", "x\r\n",
      {{Step::Open, "a.asm"}, {Step::Type, "y"}, {Step::Close, "", Answer::No}},
      "a.asm", "x\r\n", nullptr, "a.asm"},
-    {"UntitledCloseYesWritesUnformattedAndLeavesThePath", nullptr,
+    {"UntitledCloseYesWritesUnformattedAndKeepsPath", nullptr,
      {{Step::New}, {Step::Type, "mov a,#1"}, {Step::Close, "c.asm", Answer::Yes}},
-     "c.asm", "mov a,#1\r\n", nullptr, ""},
-    {"UntitledCloseYesKeepsTheLastPath", "nop\r\n",
-     {{Step::Open, "a.asm"}, {Step::Close}, {Step::New}, {Step::Type, "x"},
-      {Step::Close, "c.asm", Answer::Yes}},
-     "c.asm", "x\r\n", nullptr, "a.asm"},
+     "c.asm", "mov a,#1\r\n", nullptr, "c.asm"},
     {"OpenOfAnotherExtensionDoesNothing", "x\r\n",
      {{Step::Open, "a.txt"}},
      "a.asm", "x\r\n", nullptr, ""},
@@ -313,8 +309,7 @@ TEST_P(ClosePrompt, AnswersDecideSaveAndClose)
     EXPECT_EQ(scripted().messages.size(), (r.answer ? 1 : 0) + (r.unwritable ? 1 : 0));
     if (r.written) {
         EXPECT_EQ(bytes(target), QByteArray(r.written));
-        // The close prompt never changes the document's path.
-        EXPECT_EQ(frame().DocumentPath, r.titled ? target : QString());
+        EXPECT_EQ(frame().DocumentPath, target);
     } else if (r.titled) {
         EXPECT_EQ(bytes(path("t.asm")), original);
     } else {
