@@ -187,6 +187,8 @@ bool editForm::Form_QueryUnload()
                 return false;
             if (!WriteDocument(*file, RichTextBox1->Text()))
                 return false;
+            // The file just saved becomes the document's path, so the Compile
+            // commands offer it rather than an older document.
             if (m)
                 m->DocumentPath = *file;
         }
