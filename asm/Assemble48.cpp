@@ -12,12 +12,6 @@ namespace asmcore {
 
 namespace {
 
-struct TooManyLabels {};
-
-struct FileFailure : std::runtime_error {
-    FileFailure() : std::runtime_error("file failure") {}
-};
-
 // The word after EQU in the rest of a label's line, or an empty view.
 QStringView equValue(QStringView rest)
 {
@@ -68,9 +62,9 @@ RunOutcome Run48::run()
         passOne();
         passTwo();
         finish();
-    } catch (const TooManyLabels&) {
+    } catch (const PassOneLimit& limit) {
         source.close();
-        return {RunOutcome::End::Aborted, runmsg::TooManyLabels.toString(),
+        return {RunOutcome::End::Aborted, limit.message.toString(),
                 runmsg::TitleCompile.toString()};
     } catch (const std::exception&) {
         source.close();
@@ -91,13 +85,9 @@ void Run48::passOne()
     st.Duplicates.clear();
 
     const auto onLabel = [this](QStringView label, QStringView rest) {
-        if (st.Labels.indexOf(label) >= 0) {
-            st.Duplicates.append(label.toString());
+        const int i = definePassOneLabel(st, label);
+        if (i < 0)
             return;
-        }
-        if (st.Labels.full())
-            throw TooManyLabels();
-        const int i = st.Labels.append(label.toString(), st.PC);
         st.SplitOneOperand(rest);
         if (st.OperandSlots[0] == u"EQU") {
             // Without a value the label keeps the address of its line.
@@ -138,10 +128,7 @@ void Run48::passTwo()
     st.LineNumber = 0;
 
     const auto onLabel = [this](QStringView label, QStringView) {
-        for (int i = 0; i < st.Duplicates.count(); ++i) {
-            if (st.Duplicates.name(i) == label)
-                st.reportError(msg::DuplicateLabel);
-        }
+        reportDuplicateUses(st, label);
     };
 
     bool ended = false;
@@ -198,10 +185,7 @@ void Run48::finish()
     if (!textfile::writeBytes(st.ListingPath, lst))
         throw FileFailure();
 
-    if (!textfile::writeText(st.ErrorPath, errorReport(st.ErrorCount, st.ErrorText)))
-        throw FileFailure();
-    if (!writeCodeImage(st.OutputPath, st.CodeImage))
-        throw FileFailure();
+    writeErrorReportAndImage(st);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "asm/MnemonicAliasTable.h"
 #include "asm/OutputFiles.h"
 #include "asm/Sizer.h"
-#include "common/TextFile.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -12,15 +11,6 @@
 namespace asmcore {
 
 namespace {
-
-// A limit of pass 1 that ends the run with its own message.
-struct PassOneLimit {
-    QStringView message;
-};
-
-struct FileFailure : std::runtime_error {
-    FileFailure() : std::runtime_error("file failure") {}
-};
 
 bool isBlankLine(const QString& work)
 {
@@ -114,13 +104,9 @@ void Run51::passOne()
     st.Duplicates.clear();
 
     const auto onLabel = [this](QStringView label, QStringView rest) {
-        if (st.Labels.indexOf(label) >= 0) {
-            st.Duplicates.append(label.toString());
+        const int i = definePassOneLabel(st, label);
+        if (i < 0)
             return;
-        }
-        if (st.Labels.full())
-            throw PassOneLimit{runmsg::TooManyLabels};
-        const int i = st.Labels.append(label.toString(), st.PC);
         st.SplitMnemonic(rest);
         if (st.OperandSlots[0] == u"EQU") {
             if (st.OperandSlots[1].isEmpty())
@@ -162,11 +148,7 @@ void Run51::passTwo()
     bool labelled = false;
     const auto onLabel = [this, &labelled](QStringView label, QStringView) {
         labelled = true;
-        // Every entry is compared: a name defined k times reports k - 1 errors.
-        for (int i = 0; i < st.Duplicates.count(); ++i) {
-            if (st.Duplicates.name(i) == label)
-                st.reportError(msg::DuplicateLabel);
-        }
+        reportDuplicateUses(st, label);
     };
 
     bool ended = false;
@@ -239,10 +221,7 @@ void Run51::finish()
     if (!listing.close() || !condensed.close())
         throw FileFailure();
 
-    if (!textfile::writeText(st.ErrorPath, errorReport(st.ErrorCount, st.ErrorText)))
-        throw FileFailure();
-    if (!writeCodeImage(st.OutputPath, st.CodeImage))
-        throw FileFailure();
+    writeErrorReportAndImage(st);
 }
 
 } // namespace

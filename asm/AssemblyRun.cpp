@@ -304,4 +304,31 @@ void trimUpper(const QString& raw, QString& out)
     }
 }
 
+int definePassOneLabel(AsmState& st, QStringView label)
+{
+    if (st.Labels.indexOf(label) >= 0) {
+        st.Duplicates.append(label.toString());
+        return -1;
+    }
+    if (st.Labels.full())
+        throw PassOneLimit{runmsg::TooManyLabels};
+    return st.Labels.append(label.toString(), st.PC);
+}
+
+void reportDuplicateUses(AsmState& st, QStringView label)
+{
+    for (int i = 0; i < st.Duplicates.count(); ++i) {
+        if (st.Duplicates.name(i) == label)
+            st.reportError(msg::DuplicateLabel);
+    }
+}
+
+void writeErrorReportAndImage(const AsmState& st)
+{
+    if (!textfile::writeText(st.ErrorPath, errorReport(st.ErrorCount, st.ErrorText)))
+        throw FileFailure();
+    if (!writeCodeImage(st.OutputPath, st.CodeImage))
+        throw FileFailure();
+}
+
 } // namespace asmcore

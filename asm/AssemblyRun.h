@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringView>
+#include <stdexcept>
 
 namespace asmcore {
 
@@ -50,6 +51,30 @@ struct RunOutcome {
     QString message;  // shown for every end but Completed
     QString title;
 };
+
+// Failures inside a run that its error trap catches: a file that cannot be
+// opened, read or written.
+struct FileFailure : std::runtime_error {
+    FileFailure() : std::runtime_error("file failure") {}
+};
+
+// A limit of pass 1 that ends the run with its own message.
+struct PassOneLimit {
+    QStringView message;
+};
+
+// Pass 1's label step. A name already defined goes to the duplicate list
+// and gives -1; otherwise the label is defined at PC and its index is
+// returned. A full table throws PassOneLimit (too many labels).
+int definePassOneLabel(AsmState& st, QStringView label);
+
+// Pass 2's label step: one 标号重复定义 for each duplicate-list entry with
+// this name, so a name defined k times reports k - 1 errors.
+void reportDuplicateUses(AsmState& st, QStringView label);
+
+// The last two files of a run, .err then .bin, each replaced atomically.
+// Throws FileFailure when either cannot be written.
+void writeErrorReportAndImage(const AsmState& st);
 
 // What the dialog shows while a run goes on. A run without a dialog passes
 // nullptr.
