@@ -106,6 +106,19 @@ void refreshCutCopy(MDIForm1* m, RichTextBox* box)
     m->setGroup(MDIForm1::Group::CutCopy, box->SelLength() >= 1);
 }
 
+// Copy and Cut: the clipboard's old data (also non-text) is replaced by
+// the selection; Cut then deletes it.
+void putSelectionOnClipboard(MDIForm1* main, RichTextBox* box, bool cut)
+{
+    platform::Dialogs& d = platform::dialogs();
+    d.clearClipboard();
+    d.setClipboardText(box->SelText());
+    if (cut)
+        box->setSelText(QString());
+    refreshCutCopy(main, box);
+    box->setFocus();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -140,27 +153,14 @@ void MDIForm1::redo_Click()
 
 void MDIForm1::copy1_Click()
 {
-    RichTextBox* box = openBox();
-    if (!box)
-        return;
-    platform::Dialogs& d = platform::dialogs();
-    d.clearClipboard();
-    d.setClipboardText(box->SelText());
-    refreshCutCopy(this, box);
-    box->setFocus();
+    if (RichTextBox* box = openBox())
+        putSelectionOnClipboard(this, box, false);
 }
 
 void MDIForm1::cut1_Click()
 {
-    RichTextBox* box = openBox();
-    if (!box)
-        return;
-    platform::Dialogs& d = platform::dialogs();
-    d.clearClipboard();
-    d.setClipboardText(box->SelText());
-    box->setSelText(QString());
-    refreshCutCopy(this, box);
-    box->setFocus();
+    if (RichTextBox* box = openBox())
+        putSelectionOnClipboard(this, box, true);
 }
 
 void MDIForm1::paste1_Click()
