@@ -29,7 +29,7 @@ constexpr int ClientHeight = 6900;
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    w->setGeometry(platform::twipsRect(left, top, width, height));
 }
 
 QFont makeFont(const char16_t* family, double points, bool bold = false)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 namespace platform {
 
 inline constexpr int TwipsPerPixel = 15;
@@ -12,6 +14,12 @@ void overrideScreenWidthTwips(int twips);
 inline int twips(int t)
 {
     return t / TwipsPerPixel;
+}
+
+// A rectangle given in twips, in pixels.
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
 } // namespace platform

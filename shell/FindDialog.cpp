@@ -13,16 +13,13 @@
 #include "shell/WindowManager.h"
 #include "shell/editForm.h"
 
+using platform::twipsRect;
+
 namespace {
 
 constexpr int DialogLeft = 4500;
 constexpr int DialogTop = 2000;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    using platform::twips;
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
 
 QFont labelFont()
 {

@@ -173,9 +173,7 @@ bool FormBase::Unload()
 
 void FormBase::setTwipsGeometry(int left, int top, int width, int height)
 {
-    using platform::TwipsPerPixel;
-    const QRect r(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-                  height / TwipsPerPixel);
+    const QRect r = platform::twipsRect(left, top, width, height);
     if (m_sub)
         m_sub->setGeometry(r);
     else

@@ -16,6 +16,8 @@
 #include "shell/RichTextBox.h"
 #include "shell/WindowManager.h"
 
+using platform::twipsRect;
+
 namespace {
 
 // The window measures its client height in units of its own; the layout
@@ -34,11 +36,6 @@ int mainHeightTwips()
     return m ? m->frameGeometry().height() * platform::TwipsPerPixel : 0;
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    using platform::twips;
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
 
 } // namespace
 

@@ -10,17 +10,15 @@
 #include <QStyle>
 
 #include "platform/Dialogs.h"
+#include "platform/Screen.h"
 #include "platform/Process.h"
 #include "shell/FixedWindow.h"
 #include "shell/WindowManager.h"
 
+using platform::twipsRect;
+
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    using platform::twips;
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
 
 QFont lishu(double points, bool bold)
 {
