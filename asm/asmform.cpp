@@ -40,6 +40,26 @@ QFont makeFont(const char16_t* family, double points, bool bold = false)
     return f;
 }
 
+// A file-choice frame (FrameN) with its path box (TextN) and its button
+// (CommandN); both frames share one layout.
+QGroupBox* pickerFrame(QWidget* parent, int n, const QString& caption, int top,
+                       const QString& buttonCaption, QLineEdit*& text, QPushButton*& button)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QStringLiteral("Frame%1").arg(n));
+    frame->setFont(makeFont(u"宋体", 14.25));
+    place(frame, 600, top, 10575, 1215);
+    text = new QLineEdit(frame);
+    text->setObjectName(QStringLiteral("Text%1").arg(n));
+    text->setFont(makeFont(u"宋体", 12));
+    place(text, 600, 480, 7575, 495);
+    button = new QPushButton(buttonCaption, frame);
+    button->setObjectName(QStringLiteral("Command%1").arg(n));
+    button->setFont(makeFont(u"宋体", 9));
+    place(button, 8880, 480, 1095, 375);
+    return frame;
+}
+
 // The assembler's boxes: Yes and No, the exclamation icon.
 platform::Answer ask(const QString& text, QStringView title)
 {
@@ -65,31 +85,10 @@ asmform::asmform() : FormBase(QString::fromLatin1(Name))
     Label1->setFont(makeFont(u"隶书", 21.75, true));
     place(Label1, 1320, 600, 3015, 495);
 
-    Frame1 = new QGroupBox(QStringLiteral("请选择待汇编的文件"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFont(makeFont(u"宋体", 14.25));
-    place(Frame1, 600, 1320, 10575, 1215);
-    Text1 = new QLineEdit(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(makeFont(u"宋体", 12));
-    place(Text1, 600, 480, 7575, 495);
-    Command1 = new QPushButton(QStringLiteral("浏  览"), Frame1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(makeFont(u"宋体", 9));
-    place(Command1, 8880, 480, 1095, 375);
-
-    Frame2 = new QGroupBox(QStringLiteral("汇编后的文件另存为"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFont(makeFont(u"宋体", 14.25));
-    place(Frame2, 600, 2880, 10575, 1215);
-    Text2 = new QLineEdit(Frame2);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setFont(makeFont(u"宋体", 12));
-    place(Text2, 600, 480, 7575, 495);
-    Command2 = new QPushButton(QStringLiteral("另存为"), Frame2);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setFont(makeFont(u"宋体", 9));
-    place(Command2, 8880, 480, 1095, 375);
+    Frame1 = pickerFrame(this, 1, QStringLiteral("请选择待汇编的文件"), 1320,
+                         QStringLiteral("浏  览"), Text1, Command1);
+    Frame2 = pickerFrame(this, 2, QStringLiteral("汇编后的文件另存为"), 2880,
+                         QStringLiteral("另存为"), Text2, Command2);
 
     Frame6 = new QGroupBox(QStringLiteral("CPU"), this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
