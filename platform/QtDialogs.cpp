@@ -25,7 +25,6 @@ std::optional<QString> runFileDialog(const FileRequest& r, bool save)
 {
     QFileDialog dlg(activeParent(), r.title);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setNameFilter(qtFilter(r.filter));
     if (!r.filter.isEmpty())
         dlg.setNameFilters(qtFilter(r.filter).split(QStringLiteral(";;")));
     if (!r.defaultExt.isEmpty())

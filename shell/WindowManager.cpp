@@ -155,7 +155,7 @@ void FormBase::Show()
         m_sub->setObjectName(formName() + QStringLiteral("_frame"));
         m_sub->setWindowTitle(windowTitle());
         if (placed)
-            m_sub->setGeometry(g.adjusted(0, 0, 0, 0));
+            m_sub->setGeometry(g);
     }
     if (m_sub) {
         m_sub->show();
