@@ -1,16 +1,21 @@
 #include "asm/Encoder48.h"
 
 #include "asm/EncoderOutput.h"
-#include "asm/OpcodeTable48.h"
+#include "isa/OpcodeTable48.h"
 
 namespace asmcore {
 
 using namespace detail;
+using isa::addr11Code;
+using isa::findOpcode48;
+using isa::mnemonic48FromText;
+using isa::OpcodeTable48;
+using isa::pageReaches;
 
 namespace {
 
-using M = Mnemonic48;
-using O = Operand48;
+using M = isa::Mnemonic48;
+using O = isa::Operand48;
 using Out = EncoderOutput;
 
 constexpr std::uint8_t opcodeOf(M m, O a, O b)

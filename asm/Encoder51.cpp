@@ -3,16 +3,19 @@
 #include "asm/EncoderOutput.h"
 #include "asm/HexText.h"
 #include "asm/MnemonicAliasTable.h"
-#include "asm/OpcodeTable51.h"
+#include "isa/OpcodeTable51.h"
 
 namespace asmcore {
 
 using namespace detail;
+using isa::findOpcode51;
+using isa::mnemonic51FromText;
+using isa::OpcodeTable51;
 
 namespace {
 
-using M = Mnemonic51;
-using O = Operand51;
+using M = isa::Mnemonic51;
+using O = isa::Operand51;
 using Out = EncoderOutput;
 
 constexpr std::uint8_t opcodeOf(M m, O a, O b, O c)

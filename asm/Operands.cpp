@@ -1,13 +1,17 @@
 // Operand splitting, text equates, register aliases, direct and bit operands.
 
 #include "asm/AsmState.h"
-#include "asm/BitTable51.h"
+#include "isa/BitTable51.h"
 #include "asm/HexText.h"
 #include "asm/MnemonicAliasTable.h"
 #include "asm/RegisterAliasTable.h"
-#include "asm/SfrTable51.h"
+#include "isa/SfrTable51.h"
 
 namespace asmcore {
+
+using isa::bitName51Address;
+using isa::byteBitForm51Address;
+using isa::sfr51Address;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "simulator/EmulatorCore.h"
 
-#include "asm/OpcodeTable51.h"
+#include "isa/OpcodeTable51.h"
 
 namespace sim {
 
@@ -25,7 +25,7 @@ constexpr std::array<std::uint8_t, 256> makeLengths()
 {
     std::array<std::uint8_t, 256> t{};
     for (int op = 0; op < 256; ++op)
-        t[op] = asmcore::OpcodeTable51[op].defined() ? asmcore::OpcodeTable51[op].length : 1;
+        t[op] = isa::OpcodeTable51[op].defined() ? isa::OpcodeTable51[op].length : 1;
     return t;
 }
 constexpr std::array<std::uint8_t, 256> kLength = makeLengths();

@@ -1,12 +1,13 @@
 // Direct-address and bit operands.
 
 #include "AsmTestSupport.h"
-#include "asm/BitTable51.h"
-#include "asm/SfrTable51.h"
+#include "isa/BitTable51.h"
+#include "isa/SfrTable51.h"
 
 #include <set>
 
 using namespace asmcore;
+using namespace isa;
 using asmtest::errorLines;
 
 namespace {

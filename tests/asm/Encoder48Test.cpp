@@ -3,12 +3,13 @@
 #include "AsmTestSupport.h"
 #include "asm/Encoder48.h"
 #include "asm/HexText.h"
-#include "asm/OpcodeTable48.h"
+#include "isa/OpcodeTable48.h"
 #include "asm/Sizer.h"
 
 #include <string>
 
 using namespace asmcore;
+using namespace isa;
 using asmtest::errorLines;
 
 namespace {

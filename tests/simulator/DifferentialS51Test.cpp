@@ -14,7 +14,7 @@
 
 #include "S51Support.h"
 
-#include "asm/OpcodeTable51.h"
+#include "isa/OpcodeTable51.h"
 #include "simulator/EmulatorCore.h"
 
 #include <QDir>
@@ -34,8 +34,8 @@
 
 namespace {
 
-using asmcore::Mnemonic51;
-using asmcore::Operand51;
+using isa::Mnemonic51;
+using isa::Operand51;
 using sim::Fault;
 namespace reg = sim::reg;
 
@@ -79,8 +79,8 @@ std::string instructionText(const sim::EmulatorCore& m, std::int32_t pc)
     std::ostringstream os;
     if (pc < 0 || pc > 0xFFFF)
         return "(outside code)";
-    const auto& e = asmcore::opcode51(m.CodeMemory[static_cast<std::size_t>(pc)]);
-    os << std::hex << std::uppercase << pc << ": " << asmcore::mnemonic51Text(e.mnemonic);
+    const auto& e = isa::opcode51(m.CodeMemory[static_cast<std::size_t>(pc)]);
+    os << std::hex << std::uppercase << pc << ": " << isa::mnemonic51Text(e.mnemonic);
     for (int i = 0; i < std::max<int>(1, e.length); ++i)
         os << ' ' << static_cast<int>(m.CodeMemory[static_cast<std::size_t>(std::min(pc + i, 0xFFFF))]);
     return os.str();
@@ -101,7 +101,7 @@ bool isControl(Mnemonic51 mn)
 }
 
 // Opcodes whose direct operand k (in source order) is written.
-bool writesDirect(const asmcore::Op51& e, int k)
+bool writesDirect(const isa::Op51& e, int k)
 {
     if (e.operand[k] != Operand51::Direct)
         return false;
@@ -122,7 +122,7 @@ public:
     {
         m_.Reset51();
         for (int op = 0; op < 256; ++op) {
-            const auto& e = asmcore::opcode51(static_cast<std::uint8_t>(op));
+            const auto& e = isa::opcode51(static_cast<std::uint8_t>(op));
             if (!e.defined() || isControl(e.mnemonic) || e.mnemonic == Mnemonic51::MOVC)
                 continue;
             straight_.push_back(op);
@@ -272,7 +272,7 @@ private:
         return true;
     }
 
-    int pickDirect(const asmcore::Op51& e, int k)
+    int pickDirect(const isa::Op51& e, int k)
     {
         const bool dest = writesDirect(e, k);
         for (;;) {
@@ -307,7 +307,7 @@ private:
     // Operand bytes for the fields of an opcode; rel fields get 'rel'.
     std::vector<int> encode(int op, int rel)
     {
-        const auto& e = asmcore::opcode51(static_cast<std::uint8_t>(op));
+        const auto& e = isa::opcode51(static_cast<std::uint8_t>(op));
         std::vector<int> bytes(static_cast<std::size_t>(e.length), 0);
         bytes[0] = op;
         const bool bitWritten = e.mnemonic == Mnemonic51::CLR || e.mnemonic == Mnemonic51::SETB
@@ -339,7 +339,7 @@ private:
     bool fits(const std::vector<int>& bytes)
     {
         const int op = bytes[0];
-        const auto& e = asmcore::opcode51(static_cast<std::uint8_t>(op));
+        const auto& e = isa::opcode51(static_cast<std::uint8_t>(op));
         for (int k = 0; k < e.count; ++k)
             if (e.operand[k] == Operand51::AtRi && e.mnemonic != Mnemonic51::MOVX && ram(rAddr(e.reg)) >= 0x80)
                 return false;

@@ -4,7 +4,7 @@
 
 #include "SimTestSupport.h"
 
-#include "asm/OpcodeTable51.h"
+#include "isa/OpcodeTable51.h"
 
 using namespace simtest;
 
@@ -241,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, Rows, ::testing::Values(
 // as long as the shared opcode map says.
 TEST_F(MachineTest, StraightLineOpcodesAdvanceByTheirLength)
 {
-    using asmcore::Mnemonic51;
+    using isa::Mnemonic51;
     for (int op = 0; op < 256; ++op) {
-        const asmcore::Op51& e = asmcore::opcode51(static_cast<std::uint8_t>(op));
+        const isa::Op51& e = isa::opcode51(static_cast<std::uint8_t>(op));
         switch (e.mnemonic) {
         case Mnemonic51::AJMP: case Mnemonic51::ACALL: case Mnemonic51::LJMP: case Mnemonic51::LCALL:
         case Mnemonic51::RET: case Mnemonic51::RETI: case Mnemonic51::SJMP: case Mnemonic51::JMP:

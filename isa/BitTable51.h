@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace asmcore {
+namespace isa {
 
 struct BitRegister51 {
     std::u16string_view name;       // register name in the REG.n forms
@@ -49,4 +49,4 @@ int bitName51Address(QStringView text);
 // Address of a numeric-half form ("2FH.7" -> 7FH, "F8H.7" -> FFH), or -1.
 int byteBitForm51Address(QStringView text);
 
-} // namespace asmcore
+} // namespace isa

@@ -3,7 +3,7 @@
 // the simulator and the disassemblers.
 //
 // Usage:
-//   const asmcore::Op51& op = asmcore::opcode51(byte);
+//   const isa::Op51& op = isa::opcode51(byte);
 //   if (!op.defined()) ...                 // only A5H
 //   op.mnemonic, op.length, op.cycles
 //   for (int k = 0; k < op.count; ++k)
@@ -22,7 +22,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace asmcore {
+namespace isa {
 
 enum class Mnemonic51 : std::uint8_t {
     None, // A5H only
@@ -287,4 +287,4 @@ Mnemonic51 mnemonic51FromText(QStringView word);
 // "DPTR", "R5", "@R1", "@DPTR", "@A+DPTR", "@A+PC"); empty for forms with a field.
 std::string_view impliedOperandText(const Op51& op, int k);
 
-} // namespace asmcore
+} // namespace isa

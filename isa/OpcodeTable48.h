@@ -3,7 +3,7 @@
 // assembler, the MCS-48 disassembler and the MCS-48 to MCS-51 porting tool.
 //
 // Usage:
-//   const asmcore::Op48& op = asmcore::opcode48(byte);
+//   const isa::Op48& op = isa::opcode48(byte);
 //   if (!op.defined()) ...            // the sixteen bytes without meaning
 //   op.mnemonic, op.length, op.field  // field: kind of the second byte
 //   for (int k = 0; k < op.count; ++k)
@@ -23,7 +23,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace asmcore {
+namespace isa {
 
 enum class Mnemonic48 : std::uint8_t {
     None, // the sixteen undefined opcodes
@@ -328,4 +328,4 @@ Mnemonic48 mnemonic48FromText(QStringView word);
 // "@R1", "P6", "BUS", "TCNTI", ...); empty for forms with a field.
 std::string_view impliedOperandText(const Op48& op, int k);
 
-} // namespace asmcore
+} // namespace isa

@@ -1,6 +1,6 @@
-#include "asm/OpcodeTable51.h"
+#include "isa/OpcodeTable51.h"
 
-namespace asmcore {
+namespace isa {
 
 Mnemonic51 mnemonic51FromText(QStringView word)
 {
@@ -46,4 +46,4 @@ std::string_view impliedOperandText(const Op51& op, int k)
     }
 }
 
-} // namespace asmcore
+} // namespace isa

@@ -1,8 +1,8 @@
-#include "asm/OpcodeTable48.h"
+#include "isa/OpcodeTable48.h"
 
 #include <algorithm>
 
-namespace asmcore {
+namespace isa {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string_view impliedOperandText(const Op48& op, int k)
     }
 }
 
-} // namespace asmcore
+} // namespace isa

@@ -1,13 +1,13 @@
 // The opcode map checked against the published MCS-51 instruction set,
 // written out here by hand.
 
-#include "asm/OpcodeTable51.h"
+#include "isa/OpcodeTable51.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 #include <string>
 
-using namespace asmcore;
+using namespace isa;
 
 namespace {
 

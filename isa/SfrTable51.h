@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace asmcore {
+namespace isa {
 
 struct Sfr51 {
     std::u16string_view name;    // English
@@ -46,4 +46,4 @@ inline constexpr std::array<Sfr51, 26> SfrTable51 = {{
 // Address of an English or Chinese register name (exact), or -1.
 int sfr51Address(QStringView name);
 
-} // namespace asmcore
+} // namespace isa

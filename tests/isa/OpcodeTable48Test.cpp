@@ -1,14 +1,14 @@
 // The MCS-48 opcode map checked against the published 8048 instruction set
 // and the dialect's ten extra opcodes, written out here by hand.
 
-#include "asm/OpcodeTable48.h"
+#include "isa/OpcodeTable48.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 
-using namespace asmcore;
+using namespace isa;
 
 namespace {
 
