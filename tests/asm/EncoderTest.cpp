@@ -7,11 +7,14 @@
 #include <QStringList>
 #include <utility>
 #include <vector>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using asmtest::errorLines;
 
 namespace {
+
+using rows::PrintTo;
 
 QString q(const char16_t* s)
 {

@@ -7,11 +7,14 @@
 #include "RunTestSupport.h"
 
 #include <QStringList>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using namespace runtest;
 
 namespace {
+
+using rows::PrintTo;
 
 struct CompanionRow {
     const char* output;
@@ -19,6 +22,11 @@ struct CompanionRow {
     const char* lt;
     const char* err;
 };
+
+void PrintTo(const CompanionRow& r, std::ostream* os)
+{
+    *os << r.output;
+}
 
 class Companions : public ::testing::TestWithParam<CompanionRow> {};
 
@@ -36,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Names, Companions,
                          ::testing::Values(CompanionRow{"C:/W/TEST.BIN", "C:/W/TEST.lst", "C:/W/TEST.lt",
                                                         "C:/W/TEST.err"},
                                            CompanionRow{"TEST.B", "TESlst", "TESlt", "TESerr"},
-                                           CompanionRow{"a.b", "lst", "lt", "err"}));
+                                           CompanionRow{"a.b", "lst", "lt", "err"}),
+    rows::byPrint);
 
 TEST(Companions, PathShorterThanThreeCharactersHasNone)
 {
@@ -143,6 +152,11 @@ struct ScanRow {
     const char* operands;
 };
 
+void PrintTo(const ScanRow& r, std::ostream* os)
+{
+    *os << (r.pass == ScanPass::One ? "Pass1 " : "Pass2 ") << r.line;
+}
+
 class WordScanner : public ::testing::TestWithParam<ScanRow> {};
 
 TEST_P(WordScanner, LabelsMnemonicAndOperandText)
@@ -172,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanRow{"\t；注释", ScanPass::One, K::Statement, "", "；注释", ""},
         ScanRow{"MOV,A", ScanPass::One, K::Stopped, "", "", ""},
         ScanRow{"MOV,A", ScanPass::Two, K::Statement, "", "MOV,A", ""},
-        ScanRow{":\tNOP", ScanPass::Two, K::Statement, "", "NOP", ""}));
+        ScanRow{":\tNOP", ScanPass::Two, K::Statement, "", "NOP", ""}),
+    rows::byPrint);
 
 } // namespace

@@ -5,16 +5,24 @@
 
 #include "common/SourceLayout.h"
 #include "common/TextFile.h"
+#include "support/Rows.h"
 
 using namespace sourcelayout;
 
 namespace {
+
+using rows::PrintTo;
 
 struct LineCase {
     const char* raw;
     LineKind kind;
     const char* text;
 };
+
+void PrintTo(const LineCase& r, std::ostream* os)
+{
+    *os << r.raw;
+}
 
 class FormatLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -47,12 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"结束", LineKind::Line, "\t结束"},
         LineCase{"A:B:", LineKind::LabelAlone, "A:\tB:"},
         // Upper-casing never changes the length (ß has no one-letter upper form).
-        LineCase{"db ß", LineKind::Line, "\tDB\tß"}));
+        LineCase{"db ß", LineKind::Line, "\tDB\tß"}),
+    rows::byPrint);
 
 struct EndCase {
     const char* raw;
     bool end;
 };
+
+void PrintTo(const EndCase& r, std::ostream* os)
+{
+    *os << r.raw;
+}
 
 class EndLine : public ::testing::TestWithParam<EndCase> {};
 
@@ -68,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"结束", true}, EndCase{"End", false}, EndCase{"eNd", false},
                       EndCase{"END ", false}, EndCase{"; wait for the end", false},
                       EndCase{"\tNOP\t;THE END", false}, EndCase{"SEND", false},
-                      EndCase{"\tMOV\tA,#1", false}));
+                      EndCase{"\tMOV\tA,#1", false}),
+    rows::byPrint);
 
 struct FileCase {
     const char* name;

@@ -5,13 +5,21 @@
 #include "support/QtPrint.h"
 
 #include "common/TextFile.h"
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 struct SplitCase {
     const char* text;
     QStringList lines;
 };
+
+void PrintTo(const SplitCase& r, std::ostream* os)
+{
+    *os << r.text;
+}
 
 class SplitLines : public ::testing::TestWithParam<SplitCase> {};
 
@@ -27,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SplitLines,
                                            SplitCase{"a\rb\r", {"a", "b"}},
                                            SplitCase{"a\nb\r\n", {"a\nb"}},
                                            SplitCase{"\r\n\r\n", {"", ""}},
-                                           SplitCase{"a\r\r\nb", {"a", "", "b"}}));
+                                           SplitCase{"a\r\r\nb", {"a", "", "b"}}),
+    rows::byPrint);
 
 TEST(TextFile, RoundTripsGbk)
 {

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 using platform::Answer;
 
 namespace {
+
+using rows::PrintTo;
 
 const QByteArray canonicalMov("\tMOV\tA,#1\r\n\tEND\r\n\r\n");
 

@@ -7,10 +7,13 @@
 #include "common/TextFile.h"
 #include "platform/Screen.h"
 #include "shell/assembler.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 
 namespace {
+
+using rows::PrintTo;
 
 assembler* viewer()
 {
