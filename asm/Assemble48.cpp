@@ -37,7 +37,7 @@ private:
 
     AsmState& st;
     RunView* view;
-    SourceLineReader source;
+    textfile::LineReader source;
     int lineCount = 0;
     QString listing; // every listing line of pass 2, each with CR LF
     QString raw, work, field, operands;
@@ -53,9 +53,9 @@ RunOutcome Run48::run()
     const RunOutcome paths = checkRunPaths(st.SourcePath, st.OutputPath);
     if (!paths.message.isEmpty())
         return paths;
-    if (!NormalizeSource(st.SourcePath))
-        return {RunOutcome::End::Refused, runmsg::CannotRewriteSource.toString() + st.SourcePath,
-                runmsg::TitleCompile.toString()};
+    const RunOutcome normalized = normalizeForRun(st.SourcePath);
+    if (!normalized.message.isEmpty())
+        return normalized;
 
     // The error trap is armed from here.
     try {
@@ -100,7 +100,7 @@ void Run48::passOne()
     bool ended = false;
     while (!ended && source.next(raw)) {
         ++lineCount;
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (work.isEmpty())
             continue;
@@ -139,7 +139,7 @@ void Run48::passTwo()
             break;
         if (view)
             view->progressStep();
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (work.isEmpty())
             continue;
@@ -170,22 +170,32 @@ void Run48::finish()
     st.ErrorPath = companions.error;
 
     GbkEncoder encoder;
-    const QByteArray lines = encoder.encode(listing).toByteArray();
-    if (!textfile::writeBytes(st.CondensedPath, lines + "\r\n"))
-        throw FileFailure();
-
+    const QByteArrayView lines = encoder.encode(listing);
+    textfile::AtomicFile condensed(st.CondensedPath, textfile::AtomicFile::Kind::Output);
+    if (condensed.open()) {
+        condensed.write(lines);
+        condensed.write("\r\n");
+    }
     QString tail;
-    appendLabelList(tail, st.Labels); // a label above FFFFH ends the run before the .lst
+    try {
+        appendLabelList(tail, st.Labels);
+    } catch (...) {
+        // A label above FFFFH ends the run after the .lt, before the .lst.
+        if (!condensed.commit())
+            throw FileFailure();
+        throw;
+    }
     appendDuplicateList(tail, st.Duplicates);
     tail += QLatin1String("\r\n");
-    QByteArray lst = encoder.encode(ListingBanner).toByteArray();
-    lst += "\r\n\r\n";
-    lst += lines;
-    lst += encoder.encode(tail);
-    if (!textfile::writeBytes(st.ListingPath, lst))
-        throw FileFailure();
 
-    writeErrorReportAndImage(st);
+    textfile::AtomicFile full(st.ListingPath, textfile::AtomicFile::Kind::Output);
+    if (full.open()) {
+        full.write(textfile::encodeGbk(ListingBanner.toString()));
+        full.write("\r\n\r\n");
+        full.write(lines);
+        full.write(textfile::encodeGbk(tail));
+    }
+    commitRunFiles(st, full, condensed);
 }
 
 } // namespace

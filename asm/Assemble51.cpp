@@ -28,11 +28,15 @@ private:
     {
         return {RunOutcome::End::Refused, message.toString() + path, title.toString()};
     }
+    // A run that ends early keeps the listings written so far, unless a
+    // write failed: then neither replaces anything.
     void closeAll()
     {
         source.close();
-        listing.close();
-        condensed.close();
+        listing.flush();
+        condensed.flush();
+        if (listing.file() && condensed.file())
+            textfile::commitAll({listing.file(), condensed.file()});
     }
     void passOne();
     void passTwo();
@@ -40,7 +44,7 @@ private:
 
     AsmState& st;
     RunView* view;
-    SourceLineReader source;
+    textfile::LineReader source;
     GbkFileWriter listing;    // .lst
     GbkFileWriter condensed;  // .lt
     int lineCount = 0;
@@ -69,8 +73,9 @@ RunOutcome Run51::run()
         if (QFile::exists(p) && !QFile::remove(p))
             return refuse(runmsg::CannotDeleteListing, runmsg::TitleCompile, p);
     }
-    if (!NormalizeSource(st.SourcePath))
-        return refuse(runmsg::CannotRewriteSource, runmsg::TitleCompile, st.SourcePath);
+    const RunOutcome normalized = normalizeForRun(st.SourcePath);
+    if (!normalized.message.isEmpty())
+        return normalized;
 
     // The error trap is armed from here.
     try {
@@ -118,7 +123,7 @@ void Run51::passOne()
     bool ended = false;
     while (!ended && source.next(raw)) {
         ++lineCount;
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (isBlankLine(work))
             continue;
@@ -160,7 +165,7 @@ void Run51::passTwo()
         if (view)
             view->progressStep();
         st.ErrorLineText.clear();
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (isBlankLine(work))
             continue;
@@ -218,10 +223,9 @@ void Run51::finish()
     }
     appendDuplicateList(tail, st.Duplicates);
     listing.append(tail);
-    if (!listing.close() || !condensed.close())
-        throw FileFailure();
-
-    writeErrorReportAndImage(st);
+    listing.flush();
+    condensed.flush();
+    commitRunFiles(st, *listing.file(), *condensed.file());
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 // scanner of both passes.
 
 #include "asm/AsmState.h"
+#include "common/SourceLayout.h"
+#include "common/TextFile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringView>
 #include <stdexcept>
 
@@ -72,9 +72,11 @@ int definePassOneLabel(AsmState& st, QStringView label);
 // this name, so a name defined k times reports k - 1 errors.
 void reportDuplicateUses(AsmState& st, QStringView label);
 
-// The last two files of a run, .err then .bin, each replaced atomically.
-// Throws FileFailure when either cannot be written.
-void writeErrorReportAndImage(const AsmState& st);
+// Ends a run that got through: writes the .err and the .bin, then replaces
+// the listing, the condensed listing, the .err and the .bin together. When
+// any of them cannot be written, none is replaced and FileFailure is thrown.
+void commitRunFiles(const AsmState& st, textfile::AtomicFile& listing,
+                    textfile::AtomicFile& condensed);
 
 // What the dialog shows while a run goes on. A run without a dialog passes
 // nullptr.
@@ -94,44 +96,15 @@ public:
 // may go on.
 RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath);
 
-// The end-line test of the canonical layout, with a cheap first look so
-// that ordinary lines are not laid out again.
-bool endsProgram(const QString& raw);
-
-// A quick, conservative test that a raw line is already a canonical line
-// (the layout would give back the same text as a plain line). False means
-// only "not known": the line then goes through the layout rules.
-bool isCanonicalLine(QStringView raw);
-
 // Rewrites the source file in place in the canonical layout, exactly as
-// the editor's save does (same line rules, same end-line test), reading it
-// as a stream. The file is replaced atomically; false (with a reason) when
-// it cannot be read or replaced, and the file is then unchanged.
-bool NormalizeSource(const QString& path, QString* error = nullptr);
+// the editor's save does (same line rules, same end-line test). The file is
+// replaced atomically, and only when the layout changes it; it is refused,
+// untouched, when GBK cannot hold its text.
+sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error = nullptr);
 
-// Reads a GBK text file line by line (CR LF or a lone CR), reusing one
-// line buffer.
-class SourceLineReader {
-public:
-    SourceLineReader();
-    bool open(const QString& path);
-    void close();
-    // False at the end of the file; a read failure ends the file and sets
-    // failed().
-    bool next(QString& line);
-    bool atEnd();
-    bool failed() const { return m_failed; }
-
-private:
-    bool fill();
-
-    QFile m_file;
-    QStringDecoder m_decoder;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
-    bool m_eof = false;
-    bool m_failed = false;
-};
+// NormalizeSource as the start of a run: the refusal that ends the run, or
+// an outcome with an empty message when the run may go on.
+RunOutcome normalizeForRun(const QString& sourcePath);
 
 // The first word of a text as SplitMnemonic cuts words (blanks, TABs,
 // commas; ";" or "；" ends the text).

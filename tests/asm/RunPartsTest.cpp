@@ -1,5 +1,5 @@
-// The pieces of a run: companion names, the streaming source reader and
-// the word scanner of both passes.
+// The pieces of a run: companion names, the source rewrite and the word
+// scanner of both passes.
 
 #include "asm/AssemblyRun.h"
 #include "asm/OutputFiles.h"
@@ -53,39 +53,6 @@ TEST(Companions, PathShorterThanThreeCharactersHasNone)
     EXPECT_FALSE(companionPaths(QStringLiteral("ab"), p));
 }
 
-// The reader must cut lines exactly as the whole-file splitter does, also
-// where a CR LF pair or a Chinese character straddles its 64 KB blocks.
-TEST(SourceLineReader, AgreesWithTheWholeFileSplitter)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("s.asm"));
-    const QByteArray filler(65535, 'A');
-    const QByteArray cases[] = {
-        "",
-        "one",
-        "a\r\nb\rc\n still c\r\n\r\n",
-        "\r\r\n\r",
-        filler + "\r\nnext\r\n",                 // CR ends the first block, LF begins the next
-        QByteArray(65534, 'B') + gbk("中") + "\rtail", // a two-byte character across the blocks
-        filler + filler + "\r\n",
-    };
-    for (const QByteArray& bytes : cases) {
-        writeFile(path, bytes);
-        const QStringList expected = textfile::splitLines(textfile::decodeGbk(bytes));
-        SourceLineReader reader;
-        ASSERT_TRUE(reader.open(path));
-        QStringList got;
-        QString line;
-        while (!reader.atEnd()) {
-            ASSERT_TRUE(reader.next(line));
-            got << line;
-        }
-        EXPECT_FALSE(reader.next(line));
-        EXPECT_EQ(got, expected) << bytes.left(40).toStdString();
-    }
-}
-
 // The run's own rewrite of the source must give the editor's layout to the byte.
 TEST(NormalizeSource, GivesTheEditorsLayout)
 {
@@ -107,40 +74,12 @@ TEST(NormalizeSource, GivesTheEditorsLayout)
     for (const char* c : cases) {
         const QByteArray bytes = gbk(c);
         writeFile(path, bytes);
-        ASSERT_TRUE(NormalizeSource(path));
+        ASSERT_EQ(NormalizeSource(path), sourcelayout::Rewrite::Done);
         EXPECT_TRUE(sameBytes(readFile(path), textfile::encodeGbk(sourcelayout::formatSourceText(
                                       textfile::decodeGbk(bytes)))))
             << c;
     }
-    EXPECT_FALSE(NormalizeSource(dir.filePath(QStringLiteral("missing.asm"))));
-}
-
-// Whatever the quick test accepts, the layout gives back unchanged.
-TEST(IsCanonicalLine, AcceptsOnlyFixedPointsOfTheLayout)
-{
-    const char16_t alphabet[] = u"\t AaZ9:;,#@.中；：，";
-    const int letters = int(std::size(alphabet)) - 1;
-    std::uint32_t seed = 12345;
-    const auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    int accepted = 0;
-    for (int k = 0; k < 300000; ++k) {
-        QString s;
-        const int len = int(next() % 12);
-        for (int i = 0; i < len; ++i)
-            s += QChar(alphabet[next() % letters]);
-        if (!isCanonicalLine(s))
-            continue;
-        ++accepted;
-        const sourcelayout::FormattedLine fl = sourcelayout::FormatSourceLine(s);
-        ASSERT_EQ(fl.kind, sourcelayout::LineKind::Line) << s.toStdString();
-        ASSERT_EQ(fl.text, s) << s.toStdString();
-    }
-    EXPECT_GT(accepted, 1000);
-    for (const char* line : {"\tMOV\tA,#12H\t;LOAD", "L1:\tNOP", "\t;A:B", "\tEND", "X:\tEQU\t30H\t"})
-        EXPECT_TRUE(isCanonicalLine(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(NormalizeSource(dir.filePath(QStringLiteral("missing.asm"))), sourcelayout::Rewrite::Failed);
 }
 
 struct ScanRow {

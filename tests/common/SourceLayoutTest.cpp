@@ -98,7 +98,7 @@ TEST_P(FormatFile, RewritesInPlace)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.asm"));
     ASSERT_TRUE(textfile::writeText(path, QString::fromUtf8(GetParam().input)));
-    ASSERT_TRUE(FormatSourceFile(path));
+    ASSERT_EQ(FormatSourceFile(path), Rewrite::Done);
     QByteArray bytes;
     ASSERT_TRUE(textfile::readBytes(path, bytes));
     EXPECT_EQ(bytes, textfile::encodeGbk(QString::fromUtf8(GetParam().output)));
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EmptyLinesDrop", "\r\n   \r\n\t\r\nnop\r\n\r\nend",
                  "\tNOP\r\n\tEND\r\n\r\n"},
         FileCase{"LoneCrEndsLine", "nop\rnop\r\n", "\tNOP\r\n\tNOP\r\n\tEND\r\n\r\n"},
-        FileCase{"LoneLfStaysInLine", "nop\nx\r\n", "\tNOP\nX\r\n\tEND\r\n\r\n"},
+        FileCase{"LoneLfEndsLine", "nop\nx\nend\n", "\tNOP\r\n\tX\r\n\tEND\r\n\r\n"},
         FileCase{"TwoLabels", "a:\r\nb:\r\nnop\r\n", "A:B:\tNOP\r\n\tEND\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,7 +150,7 @@ TEST(FormatFile, GbkBytesOfChinesePunctuationAndEnd)
     // "mov a,b；x" then "结束", written as GBK bytes.
     QByteArray in = "mov a,b\xA3\xBBx\r\n\xBD\xE1\xCA\xF8\r\n";
     ASSERT_TRUE(textfile::writeBytes(path, in));
-    ASSERT_TRUE(FormatSourceFile(path));
+    ASSERT_EQ(FormatSourceFile(path), Rewrite::Done);
     QByteArray out;
     ASSERT_TRUE(textfile::readBytes(path, out));
     EXPECT_EQ(out, QByteArray("\tMOV\tA,B\t;X\r\n\t\xBD\xE1\xCA\xF8\r\n\r\n"));
@@ -161,9 +161,37 @@ TEST(FormatFile, MissingFileFailsAndCreatesNothing)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("none.asm"));
     QString err;
-    EXPECT_FALSE(FormatSourceFile(path, &err));
+    EXPECT_EQ(FormatSourceFile(path, &err), Rewrite::Failed);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Whatever the quick test accepts, the layout gives back unchanged.
+TEST(IsCanonicalLine, AcceptsOnlyFixedPointsOfTheLayout)
+{
+    const char16_t alphabet[] = u"\t AaZ9:;,#@.中；：，";
+    const int letters = int(std::size(alphabet)) - 1;
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int accepted = 0;
+    for (int k = 0; k < 300000; ++k) {
+        QString s;
+        const int len = int(next() % 12);
+        for (int i = 0; i < len; ++i)
+            s += QChar(alphabet[next() % letters]);
+        if (!isCanonicalLine(s))
+            continue;
+        ++accepted;
+        const sourcelayout::FormattedLine fl = sourcelayout::FormatSourceLine(s);
+        ASSERT_EQ(fl.kind, sourcelayout::LineKind::Line) << s.toStdString();
+        ASSERT_EQ(fl.text, s) << s.toStdString();
+    }
+    EXPECT_GT(accepted, 1000);
+    for (const char* line : {"\tMOV\tA,#12H\t;LOAD", "L1:\tNOP", "\t;A:B", "\tEND", "X:\tEQU\t30H\t"})
+        EXPECT_TRUE(isCanonicalLine(QString::fromUtf8(line))) << line;
 }
 
 } // namespace
