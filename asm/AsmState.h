@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
+#include "isa/NameHash.h"
 #include <vector>
 
 namespace asmcore {
@@ -49,7 +49,7 @@ private:
     {
         return {s.utf16(), static_cast<std::size_t>(s.size())};
     }
-    std::unordered_map<std::u16string_view, int> map_;
+    isa::NameMap<int> map_;
 };
 
 // Labels in order of definition; the first definition of a name wins.

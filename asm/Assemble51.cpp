@@ -32,7 +32,6 @@ private:
     // write failed: then neither replaces anything.
     void closeAll()
     {
-        source.close();
         listing.flush();
         condensed.flush();
         if (listing.file() && condensed.file())
@@ -44,12 +43,14 @@ private:
 
     AsmState& st;
     RunView* view;
-    textfile::LineReader source;
+    SourceRewrite rewrite;
+    SourceLines source{rewrite.text()};
     GbkFileWriter listing;    // .lst
     GbkFileWriter condensed;  // .lt
     int lineCount = 0;
     // Reused per line.
-    QString raw, work, field, lines, mnemonic, operands;
+    QStringView raw;
+    QString work, field, lines, mnemonic, operands;
     GbkEncoder encoder;
 };
 
@@ -73,33 +74,27 @@ RunOutcome Run51::run()
         if (QFile::exists(p) && !QFile::remove(p))
             return refuse(runmsg::CannotDeleteListing, runmsg::TitleCompile, p);
     }
-    const RunOutcome normalized = normalizeForRun(st.SourcePath);
+    const RunOutcome normalized = rewrite.start(st.SourcePath);
     if (!normalized.message.isEmpty())
         return normalized;
 
     // The error trap is armed from here.
-    try {
-        passOne();
-        passTwo();
-        finish();
-    } catch (const PassOneLimit& limit) {
-        closeAll();
-        return {RunOutcome::End::Aborted, limit.message.toString(),
-                runmsg::TitleCompile.toString()};
-    } catch (const std::exception&) {
-        closeAll();
-        return {RunOutcome::End::Trapped, runmsg::Failed51.toString(),
-                runmsg::TitleCompile.toString()};
-    }
-    return {};
+    return runTrapped(
+        rewrite, runmsg::Failed51,
+        [this] {
+            passOne();
+            passTwo();
+            finish();
+        },
+        [this] { closeAll(); });
 }
 
 void Run51::passOne()
 {
     if (view)
         view->passStarted(runmsg::PassOne);
-    if (!source.open(st.SourcePath) || !listing.open(st.ListingPath)
-        || !condensed.open(st.CondensedPath))
+    source.rewind();
+    if (!listing.open(st.ListingPath) || !condensed.open(st.CondensedPath))
         throw FileFailure();
     listing.append(ListingBanner);
     listing.append(u"\r\n\r\n");
@@ -131,9 +126,6 @@ void Run51::passOne()
         if (s.kind == ScannedLine::Kind::Statement)
             st.PC = nextpc(st, st.PC, s.mnemonic, s.operands);
     }
-    if (source.failed())
-        throw FileFailure();
-    source.close();
 }
 
 void Run51::passTwo()
@@ -146,8 +138,7 @@ void Run51::passTwo()
     st.ErrorText.clear();
     if (view)
         view->progressStarted(lineCount);
-    if (!source.open(st.SourcePath))
-        throw FileFailure();
+    source.rewind();
     st.LineNumber = 0;
 
     bool labelled = false;
@@ -186,7 +177,8 @@ void Run51::passTwo()
             }
             st.SplitMnemonic(s.operands);
             const bool nameEqu = st.OperandSlots[0] == u"EQU";
-            mnemonic = written.toString();
+            mnemonic.resize(0); // keeps the buffer
+            mnemonic.append(written);
             operands.resize(0);
             operands.append(s.operands);
             const QString code = jqm(st, st.PC, mnemonic, operands);
@@ -207,13 +199,10 @@ void Run51::passTwo()
             condensed.appendEncoded(bytes.data(), bytes.size());
         }
     }
-    if (source.failed())
-        throw FileFailure();
 }
 
 void Run51::finish()
 {
-    source.close();
     QString tail;
     try {
         appendLabelList(tail, st.Labels);
@@ -225,7 +214,7 @@ void Run51::finish()
     listing.append(tail);
     listing.flush();
     condensed.flush();
-    commitRunFiles(st, *listing.file(), *condensed.file());
+    commitRunFiles(st, rewrite, *listing.file(), *condensed.file());
 }
 
 } // namespace

@@ -60,7 +60,12 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
     return {RunOutcome::End::Completed, QString(), QString()};
 }
 
-sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error)
+namespace {
+
+// Reads and lays out the source; `file`, when the layout changes it, holds
+// the new text ready to replace it.
+sourcelayout::Rewrite prepareSource(const QString& path, QString& text,
+                                    std::unique_ptr<textfile::AtomicFile>& file, QString* error)
 {
     using sourcelayout::Rewrite;
     QByteArray bytes;
@@ -78,21 +83,53 @@ sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error)
     }
     if (!reader.lossless())
         return Rewrite::NotGbk;
-    return sourcelayout::writeSourceText(path, formatter.finish(), &bytes, error);
+    text = formatter.finish();
+    return sourcelayout::prepareSourceText(path, text, &bytes, file, error);
 }
 
-RunOutcome normalizeForRun(const QString& sourcePath)
+} // namespace
+
+sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error)
 {
-    switch (NormalizeSource(sourcePath)) {
+    QString text;
+    std::unique_ptr<textfile::AtomicFile> file;
+    const sourcelayout::Rewrite result = prepareSource(path, text, file, error);
+    if (result != sourcelayout::Rewrite::Done || !file || file->commit())
+        return result;
+    if (error)
+        *error = file->errorString();
+    return sourcelayout::Rewrite::Failed;
+}
+
+RunOutcome SourceRewrite::start(const QString& path)
+{
+    m_path = path;
+    switch (prepareSource(path, m_text, m_file, nullptr)) {
     case sourcelayout::Rewrite::Done: break;
     case sourcelayout::Rewrite::NotGbk:
-        return {RunOutcome::End::Refused, sourcelayout::NotGbkRefusal.toString() + sourcePath,
+        return {RunOutcome::End::Refused, sourcelayout::NotGbkRefusal.toString() + path,
                 runmsg::TitleInfo.toString()};
-    case sourcelayout::Rewrite::Failed:
-        return {RunOutcome::End::Refused, runmsg::CannotRewriteSource.toString() + sourcePath,
-                runmsg::TitleCompile.toString()};
+    case sourcelayout::Rewrite::Failed: return refusal();
+    }
+    if (m_file) {
+        textfile::AtomicFile* file = m_file.get();
+        m_replaced = std::async(std::launch::async, [file] { return file->commit(); });
     }
     return {RunOutcome::End::Completed, QString(), QString()};
+}
+
+bool SourceRewrite::wait()
+{
+    if (m_replaced.valid())
+        m_ok = m_replaced.get();
+    m_file.reset();
+    return m_ok;
+}
+
+RunOutcome SourceRewrite::refusal() const
+{
+    return {RunOutcome::End::Refused, runmsg::CannotRewriteSource.toString() + m_path,
+            runmsg::TitleCompile.toString()};
 }
 
 QStringView firstWord(QStringView text)
@@ -113,7 +150,7 @@ QStringView firstWord(QStringView text)
     return start >= 0 ? text.mid(start) : QStringView();
 }
 
-void trimUpper(const QString& raw, QString& out)
+void trimUpper(QStringView raw, QString& out)
 {
     qsizetype b = 0;
     qsizetype e = raw.size();
@@ -151,7 +188,7 @@ void reportDuplicateUses(AsmState& st, QStringView label)
     }
 }
 
-void commitRunFiles(const AsmState& st, textfile::AtomicFile& listing,
+void commitRunFiles(const AsmState& st, SourceRewrite& source, textfile::AtomicFile& listing,
                     textfile::AtomicFile& condensed)
 {
     textfile::AtomicFile error(st.ErrorPath, textfile::AtomicFile::Kind::Output);
@@ -160,6 +197,8 @@ void commitRunFiles(const AsmState& st, textfile::AtomicFile& listing,
         error.write(textfile::encodeGbk(errorReport(st.ErrorCount, st.ErrorText)));
     if (image.open())
         image.write(codeImageBytes(st.CodeImage));
+    if (!source.wait())
+        throw SourceNotRewritten{};
     if (!textfile::commitAll({&listing, &condensed, &error, &image}))
         throw FileFailure();
 }

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace asmcore {
@@ -58,6 +60,10 @@ struct FileFailure : std::runtime_error {
     FileFailure() : std::runtime_error("file failure") {}
 };
 
+// The rewritten source could not replace the file: the run ends with the
+// refusal of a source that cannot be rewritten, and writes nothing.
+struct SourceNotRewritten {};
+
 // A limit of pass 1 that ends the run with its own message.
 struct PassOneLimit {
     QStringView message;
@@ -71,12 +77,6 @@ int definePassOneLabel(AsmState& st, QStringView label);
 // Pass 2's label step: one 标号重复定义 for each duplicate-list entry with
 // this name, so a name defined k times reports k - 1 errors.
 void reportDuplicateUses(AsmState& st, QStringView label);
-
-// Ends a run that got through: writes the .err and the .bin, then replaces
-// the listing, the condensed listing, the .err and the .bin together. When
-// any of them cannot be written, none is replaced and FileFailure is thrown.
-void commitRunFiles(const AsmState& st, textfile::AtomicFile& listing,
-                    textfile::AtomicFile& condensed);
 
 // What the dialog shows while a run goes on. A run without a dialog passes
 // nullptr.
@@ -102,9 +102,85 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath);
 // untouched, when GBK cannot hold its text.
 sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error = nullptr);
 
-// NormalizeSource as the start of a run: the refusal that ends the run, or
-// an outcome with an empty message when the run may go on.
-RunOutcome normalizeForRun(const QString& sourcePath);
+// NormalizeSource as the first step of a run. The laid-out text is written
+// at once, and while both passes read it the file is replaced in the
+// background, so that the wait for the disk overlaps their work.
+class SourceRewrite {
+public:
+    ~SourceRewrite() { wait(); }
+    // The refusal that ends the run, or an outcome with an empty message
+    // when the run may go on.
+    RunOutcome start(const QString& path);
+    // The laid-out text, as the file holds it once wait() succeeded.
+    const QString& text() const { return m_text; }
+    // False when the file could not be replaced; it is then unchanged.
+    bool wait();
+    // The refusal of a source that cannot be rewritten.
+    RunOutcome refusal() const;
+
+private:
+    QString m_path;
+    QString m_text;
+    std::unique_ptr<textfile::AtomicFile> m_file;
+    std::future<bool> m_replaced;
+    bool m_ok = true;
+};
+
+// Ends a run that got through: writes the .err and the .bin, waits for the
+// source rewrite, then replaces the listing, the condensed listing, the
+// .err and the .bin together. When any of them cannot be written, none is
+// replaced and FileFailure is thrown (SourceNotRewritten for the source).
+void commitRunFiles(const AsmState& st, SourceRewrite& source, textfile::AtomicFile& listing,
+                    textfile::AtomicFile& condensed);
+
+// Runs the passes (and the finishing) of a driver under the run's error
+// trap. On an early end the source rewrite is waited for, then `keep`
+// keeps what the run wrote so far; `failed` is the driver's message for a
+// failure the trap caught.
+template <typename Passes, typename Keep>
+RunOutcome runTrapped(SourceRewrite& source, QStringView failed, Passes&& passes, Keep&& keep)
+{
+    RunOutcome out;
+    try {
+        passes();
+        return {};
+    } catch (const SourceNotRewritten&) {
+        return source.refusal();
+    } catch (const PassOneLimit& limit) {
+        out = {RunOutcome::End::Aborted, limit.message.toString(), runmsg::TitleCompile.toString()};
+    } catch (const std::exception&) {
+        out = {RunOutcome::End::Trapped, failed.toString(), runmsg::TitleCompile.toString()};
+    }
+    if (!source.wait())
+        return source.refusal();
+    keep();
+    return out;
+}
+
+// The lines of the laid-out source, which all end with CR LF, as both
+// passes read them from the text the rewrite left in the file.
+class SourceLines {
+public:
+    explicit SourceLines(const QString& text) : m_text(text) {}
+    void rewind() { m_pos = 0; }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    // False at the end.
+    bool next(QStringView& line)
+    {
+        if (atEnd())
+            return false;
+        qsizetype end = m_text.indexOf(u'\r', m_pos);
+        if (end < 0)
+            end = m_text.size();
+        line = QStringView(m_text).mid(m_pos, end - m_pos);
+        m_pos = end + 2;
+        return true;
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
 
 // The first word of a text as SplitMnemonic cuts words (blanks, TABs,
 // commas; ";" or "；" ends the text).
@@ -112,7 +188,7 @@ QStringView firstWord(QStringView text);
 
 // The line as both passes scan it: blanks trimmed at both ends (not TABs)
 // and upper-cased, into a reused buffer.
-void trimUpper(const QString& raw, QString& out);
+void trimUpper(QStringView raw, QString& out);
 
 // Result of scanning one line with the word scanner.
 struct ScannedLine {

@@ -197,7 +197,7 @@ bool isEndLine(QStringView raw, QStringView formatted)
            || raw.endsWith(u"\tend");
 }
 
-bool isEndLine(const QString& raw)
+bool isEndLine(QStringView raw)
 {
     // The laid-out text ends with 结束 only when the raw line does, blanks aside.
     qsizetype n = raw.size();
@@ -205,7 +205,9 @@ bool isEndLine(const QString& raw)
         --n;
     if (!mayEnd(raw, QStringView(raw).left(n)))
         return false;
-    return isEndLine(raw, FormatSourceLine(raw).text);
+    QString formatted;
+    FormatSourceLineInto(raw, formatted);
+    return isEndLine(raw, formatted);
 }
 
 bool isCanonicalLine(QStringView raw)
@@ -310,12 +312,31 @@ Rewrite FormatSourceFile(const QString& path, QString* error)
 Rewrite writeSourceText(const QString& path, const QString& formatted, const QByteArray* old,
                         QString* error)
 {
+    std::unique_ptr<textfile::AtomicFile> file;
+    const Rewrite result = prepareSourceText(path, formatted, old, file, error);
+    if (result != Rewrite::Done || !file || file->commit())
+        return result;
+    if (error)
+        *error = file->errorString();
+    return Rewrite::Failed;
+}
+
+Rewrite prepareSourceText(const QString& path, const QString& formatted, const QByteArray* old,
+                          std::unique_ptr<textfile::AtomicFile>& file, QString* error)
+{
+    file.reset();
     QByteArray bytes;
     if (!textfile::encodeGbkLossless(formatted, bytes))
         return Rewrite::NotGbk;
     if (old && *old == bytes)
         return Rewrite::Done;
-    return textfile::writeBytes(path, bytes, error) ? Rewrite::Done : Rewrite::Failed;
+    file = std::make_unique<textfile::AtomicFile>(path);
+    if (file->open() && file->write(bytes))
+        return Rewrite::Done;
+    if (error)
+        *error = file->errorString();
+    file.reset();
+    return Rewrite::Failed;
 }
 
 } // namespace sourcelayout

@@ -2,9 +2,12 @@
 // The canonical layout into which source files are rewritten on every
 // save and before every assembly.
 
+#include "common/TextFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <memory>
 
 namespace sourcelayout {
 
@@ -47,7 +50,7 @@ QString InstructionPattern(const QString& typed);
 // rewrite and by both assembler passes. formatted is the line's rewritten
 // text when known (the "结束" form is recognised only through it).
 bool isEndLine(QStringView raw, QStringView formatted);
-bool isEndLine(const QString& raw);
+bool isEndLine(QStringView raw);
 
 // A quick, conservative test that a raw line is already a canonical line
 // (the layout would give back the same text as a plain line). False means
@@ -81,5 +84,9 @@ Rewrite FormatSourceFile(const QString& path, QString* error = nullptr);
 // unless the file already holds exactly these bytes (`old`, when known).
 Rewrite writeSourceText(const QString& path, const QString& formatted,
                         const QByteArray* old = nullptr, QString* error = nullptr);
+// The same up to the replacing of the file: `file`, when the text differs
+// from `old`, holds every byte and waits for its commit.
+Rewrite prepareSourceText(const QString& path, const QString& formatted, const QByteArray* old,
+                          std::unique_ptr<textfile::AtomicFile>& file, QString* error = nullptr);
 
 } // namespace sourcelayout

@@ -53,6 +53,14 @@ QByteArray encodeGbk(const QString& text)
 
 bool encodeGbkLossless(const QString& text, QByteArray& bytes)
 {
+    char16_t all = 0;
+    for (const QChar c : text)
+        all |= c.unicode();
+    if (all < 0x80) {
+        // GBK keeps ASCII as it is.
+        bytes = text.toLatin1();
+        return true;
+    }
     QStringEncoder enc("GBK");
     if (!enc.isValid()) {
         bytes = text.toLocal8Bit();
@@ -284,24 +292,32 @@ bool AtomicFile::open()
     m_failed = false;
     m_error.clear();
     if (m_kind == Kind::Document) {
-        m_save = std::make_unique<QSaveFile>(m_path);
-        m_device = m_save.get();
+        auto save = std::make_unique<QSaveFile>(m_path);
         // Unbuffered: every write reaches the file at once, so that its
         // failure is seen here; a buffered QSaveFile drops the error of its
         // last flush.
-        if (!m_save->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            fail(m_save->errorString());
-            return false;
-        }
+        const bool ok = save->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        m_way = Way::Save;
+        m_device = std::move(save);
+        if (!ok)
+            fail(m_device->errorString());
+        return ok;
+    }
+    // No old file to keep: the new one is made in its place and removed
+    // again unless committed.
+    auto direct = std::make_unique<QFile>(m_path);
+    if (direct->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        m_way = Way::New;
+        m_device = std::move(direct);
         return true;
     }
-    m_temp = std::make_unique<QTemporaryFile>(m_path + QStringLiteral(".XXXXXX"));
-    m_device = m_temp.get();
-    if (!m_temp->open()) {
-        fail(m_temp->errorString());
-        return false;
-    }
-    return true;
+    auto temp = std::make_unique<QTemporaryFile>(m_path + QStringLiteral(".XXXXXX"));
+    const bool ok = temp->open();
+    m_way = Way::Temporary;
+    m_device = std::move(temp);
+    if (!ok)
+        fail(m_device->errorString());
+    return ok;
 }
 
 void AtomicFile::fail(const QString& error)
@@ -338,25 +354,22 @@ bool AtomicFile::write(QByteArrayView bytes)
 
 bool AtomicFile::replaceWithTemporary()
 {
-    const QString temp = m_temp->fileName();
-    // A new file gets the usual permissions rather than the private ones of
-    // a temporary file; a replaced one keeps its own.
-    const QFileDevice::Permissions perms = QFile::exists(m_path)
-        ? QFile::permissions(m_path)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    m_temp->setPermissions(perms);
-    m_temp->close();
+    auto* temp = static_cast<QTemporaryFile*>(m_device.get());
+    const QString name = temp->fileName();
+    // The replaced file keeps its permissions, not the private ones of a
+    // temporary file.
+    const QFileDevice::Permissions perms = QFile::permissions(m_path);
+    if (perms)
+        temp->setPermissions(perms);
+    temp->close();
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
+    std::filesystem::rename(std::filesystem::path(name.toStdU16String()),
                             std::filesystem::path(m_path.toStdU16String()), ec);
     if (ec) {
         fail(QString::fromStdString(ec.message()));
         return false;
     }
-    m_temp->setAutoRemove(false);
-    m_temp.reset();
-    m_device = nullptr;
+    temp->setAutoRemove(false);
     return true;
 }
 
@@ -373,25 +386,39 @@ bool AtomicFile::commit()
         cancel();
         return false;
     }
-    if (m_temp) {
-        const bool ok = replaceWithTemporary();
-        cancel();
-        return ok;
+    bool ok = true;
+    switch (m_way) {
+    case Way::Save:
+        ok = static_cast<QSaveFile*>(m_device.get())->commit();
+        break;
+    case Way::Temporary:
+        ok = replaceWithTemporary();
+        break;
+    case Way::New:
+        m_device->close();
+        ok = m_device->error() == QFileDevice::NoError;
+        break;
     }
-    const bool ok = m_save->commit();
-    if (!ok)
-        fail(m_save->errorString());
-    m_save.reset();
-    m_device = nullptr;
-    return ok;
+    if (!ok) {
+        fail(m_device->errorString());
+        cancel();
+        return false;
+    }
+    m_device.reset();
+    return true;
 }
 
 void AtomicFile::cancel()
 {
-    // Dropping the device removes its temporary file without syncing it.
-    m_save.reset();
-    m_temp.reset();
-    m_device = nullptr;
+    if (!m_device)
+        return;
+    // A QSaveFile or QTemporaryFile removes its temporary file when
+    // dropped, without syncing it; a new file goes again.
+    if (m_way == Way::New) {
+        m_device->close();
+        QFile::remove(m_path);
+    }
+    m_device.reset();
 }
 
 bool commitAll(std::initializer_list<AtomicFile*> files, QString* error)

@@ -79,7 +79,8 @@ class AtomicFile {
 public:
     enum class Kind {
         Document, // the user's own file: on the disk before it replaces the old one
-        Output,   // a file that a run makes again: replaced without waiting for the disk
+        Output,   // a file that a run makes again: replaced without waiting for the
+                  // disk, and written in place when there is no old one to keep
     };
     explicit AtomicFile(const QString& path, Kind kind = Kind::Document);
     ~AtomicFile(); // an uncommitted file is dropped
@@ -101,11 +102,11 @@ private:
     void fail(const QString& error);
     bool replaceWithTemporary();
 
+    enum class Way { Save, Temporary, New };
     QString m_path;
     Kind m_kind;
-    std::unique_ptr<QSaveFile> m_save;
-    std::unique_ptr<QTemporaryFile> m_temp;
-    QFileDevice* m_device = nullptr;
+    Way m_way = Way::Save;
+    std::unique_ptr<QFileDevice> m_device;
     bool m_failed = false;
     QString m_error;
 };

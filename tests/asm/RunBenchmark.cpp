@@ -2,8 +2,7 @@
 // dialog) side by side with the as31 assembler (whole process, with its
 // listing) on the same program in its own syntax: generated blocks of
 // 1,000, 10,000 and 50,000 lines, and programs shaped like real ones of
-// 2,534 and 30,000 lines. The as31 rows of the real-shaped programs carry
-// the ratio ours / as31 of the mean times.
+// 2,534 and 30,000 lines, timed in turns within one benchmark.
 
 #include "asm/Assemble51.h"
 #include "common/TextFile.h"
@@ -14,9 +13,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace asmcore;
 
@@ -268,13 +269,6 @@ void BM_As31(benchmark::State& state)
         state.SkipWithError("as31 made a different code image");
 }
 
-// Mean seconds of one run of ours, by program, for the ratio in the as31 rows.
-std::map<std::pair<int, int>, double>& oursMean()
-{
-    static std::map<std::pair<int, int>, double> m;
-    return m;
-}
-
 struct RealWorkspace {
     QTemporaryDir dir;
     QByteArray ours, theirs;
@@ -296,35 +290,25 @@ RealWorkspace& realWorkspace(int lines, int labels)
     return *w;
 }
 
-void BM_RealShaped51(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
 {
-    const int lines = int(state.range(0));
-    const int labels = int(state.range(1));
-    RealWorkspace& w = realWorkspace(lines, labels);
-    AsmState st;
-    st.SourcePath = w.oursPath;
-    st.OutputPath = w.dir.filePath(QStringLiteral("ours.bin"));
-    double total = 0;
-    for (auto _ : state) {
-        // The source as its author wrote it, not yet in the canonical layout.
-        state.PauseTiming();
-        textfile::writeBytes(w.oursPath, w.ours);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const RunOutcome out = assemble51(st, nullptr);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (out.end != RunOutcome::End::Completed || st.ErrorCount != 0) {
-            state.SkipWithError(("the program did not assemble cleanly: "
-                                 + st.ErrorText.left(200) + out.message).toStdString().c_str());
-            return;
-        }
-    }
-    oursMean()[{lines, labels}] = total / double(state.iterations());
-    state.counters["labels"] = st.Labels.count();
-    state.SetItemsProcessed(state.iterations() * lines);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_RealShapedAs31(benchmark::State& state)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One iteration runs both, ours on the source as its author wrote it (so
+// that the rewrite is timed too) and as31 as a whole process, in turns, so
+// that the load of the machine weighs on both alike. Counters: the median
+// milliseconds of each and their ratio ours / as31 (medians, since a busy
+// disk now and then stalls one run for many times its length).
+void BM_RealShapedSideBySide(benchmark::State& state)
 {
     const int lines = int(state.range(0));
     const int labels = int(state.range(1));
@@ -334,28 +318,47 @@ void BM_RealShapedAs31(benchmark::State& state)
         state.SkipWithError("as31 is not installed");
         return;
     }
-    const QString bin = w.dir.filePath(QStringLiteral("theirs.bin"));
-    const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"), QStringLiteral("-O") + bin,
-                              w.theirsPath};
-    double total = 0;
+    const QString theirsBinPath = w.dir.filePath(QStringLiteral("theirs.bin"));
+    const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
+                              QStringLiteral("-O") + theirsBinPath, w.theirsPath};
+    AsmState st;
+    st.SourcePath = w.oursPath;
+    st.OutputPath = w.dir.filePath(QStringLiteral("ours.bin"));
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        QFile raw(w.oursPath);
+        if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate) || raw.write(w.ours) != w.ours.size()) {
+            state.SkipWithError("cannot write the source");
+            return;
+        }
+        raw.close();
+
+        Clock::time_point start = Clock::now();
+        const RunOutcome out = assemble51(st, nullptr);
+        ours.push_back(secondsSince(start));
+        if (out.end != RunOutcome::End::Completed || st.ErrorCount != 0) {
+            state.SkipWithError(("the program did not assemble cleanly: "
+                                 + st.ErrorText.left(200) + out.message).toStdString().c_str());
+            return;
+        }
+
+        start = Clock::now();
         QProcess p;
         p.start(as31, args);
         if (!p.waitForFinished(-1) || p.exitCode() != 0) {
             state.SkipWithError("as31 failed");
             return;
         }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        theirs.push_back(secondsSince(start));
     }
-    state.SetItemsProcessed(state.iterations() * lines);
-    const auto ours = oursMean().find({lines, labels});
-    if (ours != oursMean().end())
-        state.counters["ours/as31"] = ours->second / (total / double(state.iterations()));
+    state.counters["ours_ms"] = 1000 * median(ours);
+    state.counters["as31_ms"] = 1000 * median(theirs);
+    state.counters["ours/as31"] = median(ours) / median(theirs);
+    state.counters["labels"] = st.Labels.count();
     QByteArray oursBin, theirsBin;
-    textfile::readBytes(w.dir.filePath(QStringLiteral("ours.bin")), oursBin);
-    textfile::readBytes(bin, theirsBin);
-    if (!oursBin.isEmpty() && oursBin != theirsBin)
+    textfile::readBytes(st.OutputPath, oursBin);
+    textfile::readBytes(theirsBinPath, theirsBin);
+    if (oursBin != theirsBin)
         state.SkipWithError("as31 made a different code image");
 }
 
@@ -363,8 +366,7 @@ void BM_RealShapedAs31(benchmark::State& state)
 BENCHMARK(BM_Assemble51)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_As31)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A real program of 2,534 lines, and a 30,000-line one with about 990 labels.
-BENCHMARK(BM_RealShaped51)->Args({2534, 230})->Args({30000, 990})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RealShapedAs31)->Args({2534, 230})->Args({30000, 990})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RealShapedSideBySide)->Args({2534, 230})->Args({30000, 990})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -156,6 +156,25 @@ TEST(FormatFile, GbkBytesOfChinesePunctuationAndEnd)
     EXPECT_EQ(out, QByteArray("\tMOV\tA,B\t;X\r\n\t\xBD\xE1\xCA\xF8\r\n\r\n"));
 }
 
+// Bytes that are not GBK, or a letter whose upper case GBK has no code for:
+// the file is refused or keeps the letter, and nothing is lost.
+TEST(FormatFile, TextGbkCannotHoldIsNeverDropped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("u.asm"));
+    const QByteArray utf8Euro("nop ; \xE2\x82\xAC\r\n");
+    ASSERT_TRUE(textfile::writeBytes(path, utf8Euro));
+    EXPECT_EQ(FormatSourceFile(path), Rewrite::NotGbk);
+    QByteArray out;
+    ASSERT_TRUE(textfile::readBytes(path, out));
+    EXPECT_EQ(out, utf8Euro);
+
+    ASSERT_TRUE(textfile::writeText(path, QStringLiteral("nop ; lü\r\n")));
+    EXPECT_EQ(FormatSourceFile(path), Rewrite::Done);
+    ASSERT_TRUE(textfile::readBytes(path, out));
+    EXPECT_EQ(textfile::decodeGbk(out), QStringLiteral("\tNOP\t;Lü\r\n\tEND\r\n\r\n"));
+}
+
 TEST(FormatFile, MissingFileFailsAndCreatesNothing)
 {
     QTemporaryDir dir;

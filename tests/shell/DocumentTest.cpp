@@ -147,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, DocumentStates, ::testing::ValuesIn(docRows),
 
 TEST_F(ShellTest, OpenOfUpperCaseExtensionLoadsEveryLineWithCrLf)
 {
-    write(path("x.ASM"), "a\r\nb\rc");
+    write(path("x.ASM"), "a\r\nb\rc\nd");
     openFile(path("x.ASM"));
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(box()->Text(), QStringLiteral("a\r\nb\r\nc\r\n"));
+    EXPECT_EQ(box()->Text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
     EXPECT_EQ(Module1::ChangeCount, 2);
     EXPECT_FALSE(Module1::SourceModified);
     ASSERT_EQ(scripted().openRequests.size(), 1);
