@@ -96,39 +96,48 @@ QByteArray harness(Cpu cpu, const std::vector<QByteArray>& instances, bool upper
     const std::int32_t tableEnd =
         tableAt + table.size() + (is51 ? 3 : 2) * std::int32_t(instances.size()) + 1;
 
-    std::set<std::int32_t> operands, targets;
+    // First fit: each instance takes the lowest place where it overlaps
+    // nothing, covers no target with an operand byte, and its own target is
+    // an instruction start outside the table.
+    std::set<std::int32_t> used, operands, targets;
     std::vector<std::int32_t> places;
-    std::int32_t cursor = upperBank ? 0x800 : tableAt == 0 ? tableEnd : entry;
-    std::int32_t end = std::max(cursor, tableEnd);
+    std::int32_t from = upperBank ? 0x800 : tableAt == 0 ? tableEnd : entry;
+    while (targetPages.count((from >> 8) & 7)) // keep operand bytes off the targets
+        from = (from & ~0xFF) + 0x100;
+    std::int32_t end = tableEnd;
     for (const QByteArray& b : instances) {
         const std::int32_t len = std::int32_t(b.size());
-        std::int32_t x = cursor;
+        std::int32_t x = from;
         for (;; ++x) {
             if (x + len > limit)
                 return {};
             if (x < tableEnd && x + len > tableAt)
                 continue;
             bool ok = true;
-            for (std::int32_t i = 1; i < len; ++i)
-                ok = ok && !targets.count(x + i);
+            for (std::int32_t i = 0; i < len; ++i)
+                ok = ok && !used.count(x + i) && (i == 0 || !targets.count(x + i));
+            if (!ok)
+                continue;
             if (const auto t = targetOf(cpu, b, x, upperBank)) {
-                ok = ok && *t >= 0 && *t < limit && !(*t >= tableAt && *t < tableEnd)
+                ok = *t >= 0 && *t < limit && !(*t >= tableAt && *t < tableEnd)
                   && !operands.count(*t) && !(*t > x && *t < x + len);
                 if (ok && !upperBank)
-                    ok = *t >= entry; // not inside the jump to the table
+                    ok = *t == 0 || *t >= entry; // not inside the jump to the table
             }
             if (ok)
                 break;
         }
         places.push_back(x);
-        for (std::int32_t i = 1; i < len; ++i)
-            operands.insert(x + i);
+        for (std::int32_t i = 0; i < len; ++i) {
+            used.insert(x + i);
+            if (i > 0)
+                operands.insert(x + i);
+        }
         if (const auto t = targetOf(cpu, b, x, upperBank)) {
             targets.insert(*t);
             end = std::max(end, *t + 1);
         }
-        cursor = x + len;
-        end = std::max(end, cursor);
+        end = std::max(end, x + len);
     }
 
     QByteArray image(end, '\0');
@@ -476,6 +485,13 @@ struct Routine48 {
     bool fallsThrough = false; // ends with RET into the next routine
 };
 
+// SEL MB of the other bank, CALL, SEL MB of this bank again: kept together
+// so that nothing lands between the bank switch and the call.
+QByteArray crossCall(bool toUpper)
+{
+    return bytes({toUpper ? 0xF5 : 0xE5, 0x14, 0, toUpper ? 0xE5 : 0xF5});
+}
+
 Routine48 routine48(Rng& rng, int size, bool upper, bool withCross, bool last)
 {
     Routine48 r;
@@ -493,11 +509,8 @@ Routine48 routine48(Rng& rng, int size, bool upper, bool withCross, bool last)
             s.bytes = conditional48(rng);
             s.kind = Slot48::Internal;
         } else if (withCross && roll < 90) {
-            r.parts.push_back(Slot48{bytes({upper ? 0xE5 : 0xF5})});
-            s.bytes = bytes({0x14, 0});
+            s.bytes = crossCall(!upper);
             s.kind = Slot48::CrossCall;
-            r.parts.push_back(s);
-            s = Slot48{bytes({upper ? 0xF5 : 0xE5})};
         } else {
             s.bytes = bytes({0x14, 0});
             s.kind = Slot48::Call;
@@ -522,7 +535,8 @@ Routine48 routine48(Rng& rng, int size, bool upper, bool withCross, bool last)
 
 bool aim48(QByteArray& b, std::int32_t at, std::int32_t t, bool upper)
 {
-    const isa::Op48& e = isa::opcode48(byteAt(b, 0));
+    const int op = b.size() == 4 ? 1 : 0; // the CALL inside a cross call
+    const isa::Op48& e = isa::opcode48(byteAt(b, op));
     if (e.field == isa::Field48::Page) {
         if (((at + 2) & ~0xFF) != (t & ~0xFF))
             return false;
@@ -531,8 +545,8 @@ bool aim48(QByteArray& b, std::int32_t at, std::int32_t t, bool upper)
     }
     if ((t & 0x800) != (upper ? 0x800 : 0))
         return false;
-    b[0] = char((byteAt(b, 0) & 0x1F) | (((t >> 8) & 7) << 5));
-    b[1] = char(t & 0xFF);
+    b[op] = char((byteAt(b, op) & 0x1F) | (((t >> 8) & 7) << 5));
+    b[op + 1] = char(t & 0xFF);
     return true;
 }
 
@@ -603,8 +617,7 @@ QByteArray emit48(Rng& rng, std::vector<Routine48>& rs)
     return image;
 }
 
-// Every routine is called from an earlier one (across banks between SEL
-// MB1 and SEL MB0), so all of them are code.
+// Every routine is called from an earlier one, so all of them are code.
 void callEach48(Rng& rng, std::vector<Routine48>& rs)
 {
     for (int i = 1; i < int(rs.size()); ++i) {
@@ -614,13 +627,10 @@ void callEach48(Rng& rng, std::vector<Routine48>& rs)
         // Before the ending (SEL MB0 and JMPP @A in the upper bank).
         const int tail = caller.upper ? 2 : 1;
         const int at = pick(rng, 1, int(caller.parts.size()) - tail);
-        Slot48 call{bytes({0x14, 0}), cross ? Slot48::CrossCall : Slot48::Call};
+        Slot48 call{cross ? crossCall(!caller.upper) : bytes({0x14, 0}),
+                    cross ? Slot48::CrossCall : Slot48::Call};
         call.callee = i;
-        std::vector<Slot48> ins = {call};
-        if (cross)
-            ins = {Slot48{bytes({caller.upper ? 0xE5 : 0xF5})}, call,
-                   Slot48{bytes({caller.upper ? 0xF5 : 0xE5})}};
-        caller.parts.insert(caller.parts.begin() + at, ins.begin(), ins.end());
+        caller.parts.insert(caller.parts.begin() + at, call);
     }
 }
 
