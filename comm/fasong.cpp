@@ -12,11 +12,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
 
 QByteArray fasong::SendImage(comm::ImageSize, '\0');
 std::int32_t fasong::BlockCount = 0;
@@ -64,35 +64,27 @@ QString indexed(const char* name, int i)
 
 // A file frame of the send or the receive group: path box, length box in
 // its own frame, chooser and action button, and a thin bar under them.
-struct FileGroup {
-    QGroupBox* frame;
-    QLineEdit* path;
-    QGroupBox* lengthFrame;
-    QLineEdit* length;
-    QPushButton* chooser;
-    QPushButton* action;
-    QProgressBar* bar;
-};
+using FileGroup = std::tuple<QGroupBox*, QLineEdit*, QGroupBox*, QLineEdit*, QPushButton*,
+                             QPushButton*, QProgressBar*>;
 
 FileGroup fileGroup(QWidget* parent, int top, const QString& caption,
                     std::array<const char*, 7> names, const QString& chooserCaption,
                     const QString& actionCaption)
 {
-    FileGroup g{};
-    g.frame = make<QGroupBox>(parent, QLatin1String(names[0]), tw(120, top, 9360, 2040), caption);
-    g.path = make<QLineEdit>(g.frame, QLatin1String(names[1]), tw(180, 480, 5355, 375));
-    g.lengthFrame = make<QGroupBox>(g.frame, QLatin1String(names[2]), tw(5640, 240, 1575, 780),
-                                    QStringLiteral("文件长度"));
-    g.length = make<QLineEdit>(g.lengthFrame, QLatin1String(names[3]), tw(180, 330, 1215, 345));
-    g.length->setEnabled(false);
-    g.chooser = make<QPushButton>(g.frame, QLatin1String(names[4]), tw(7440, 420, 1695, 450),
-                                  chooserCaption);
-    g.action = make<QPushButton>(g.frame, QLatin1String(names[5]), tw(7440, 1140, 1695, 555),
-                                 actionCaption);
-    g.bar = make<QProgressBar>(g.frame, QLatin1String(names[6]), tw(180, 1200, 7035, 180));
-    g.bar->setTextVisible(false);
-    g.bar->setValue(0);
-    return g;
+    auto* frame = make<QGroupBox>(parent, QLatin1String(names[0]), tw(120, top, 9360, 2040), caption);
+    auto* path = make<QLineEdit>(frame, QLatin1String(names[1]), tw(180, 480, 5355, 375));
+    auto* lengthFrame = make<QGroupBox>(frame, QLatin1String(names[2]), tw(5640, 165, 1575, 780),
+                                        QStringLiteral("文件长度"));
+    auto* length = make<QLineEdit>(lengthFrame, QLatin1String(names[3]), tw(180, 330, 1215, 345));
+    length->setEnabled(false);
+    auto* chooser = make<QPushButton>(frame, QLatin1String(names[4]), tw(7440, 420, 1695, 450),
+                                      chooserCaption);
+    auto* action = make<QPushButton>(frame, QLatin1String(names[5]), tw(7440, 1140, 1695, 555),
+                                     actionCaption);
+    auto* bar = make<QProgressBar>(frame, QLatin1String(names[6]), tw(180, 1200, 7035, 180));
+    bar->setTextVisible(false);
+    bar->setValue(0);
+    return {frame, path, lengthFrame, length, chooser, action, bar};
 }
 
 } // namespace
@@ -147,30 +139,16 @@ fasong::fasong() : FormBase(QString::fromLatin1(Name))
     Text5 = make<QLineEdit>(Frame9, QStringLiteral("Text5"), tw(240, 1140, 2040, 375));
     Text5->setVisible(false);
 
-    const FileGroup send = fileGroup(this, 2160, QStringLiteral("待发送的文件"),
-                                     {"Frame4", "Text1", "Frame7", "Text3", "Command1", "Command2",
-                                      "ProgressBar1"},
-                                     QStringLiteral("选  择"), QStringLiteral("发  送"));
-    Frame4 = send.frame;
-    Text1 = send.path;
-    Frame7 = send.lengthFrame;
-    Text3 = send.length;
-    Command1 = send.chooser;
-    Command2 = send.action;
-    ProgressBar1 = send.bar;
+    std::tie(Frame4, Text1, Frame7, Text3, Command1, Command2, ProgressBar1) =
+        fileGroup(this, 2160, QStringLiteral("待发送的文件"),
+                  {"Frame4", "Text1", "Frame7", "Text3", "Command1", "Command2", "ProgressBar1"},
+                  QStringLiteral("选  择"), QStringLiteral("发  送"));
 
     // Below the window's own area: it is never shown.
-    const FileGroup receive = fileGroup(this, ClientHeight + 60, QStringLiteral("待接收的文件另存为"),
-                                        {"Frame6", "Text2", "Frame8", "Text4", "Command3", "Command4",
-                                         "ProgressBar2"},
-                                        QStringLiteral("另存为"), QStringLiteral("接  收"));
-    Frame6 = receive.frame;
-    Text2 = receive.path;
-    Frame8 = receive.lengthFrame;
-    Text4 = receive.length;
-    Command3 = receive.chooser;
-    Command4 = receive.action;
-    ProgressBar2 = receive.bar;
+    std::tie(Frame6, Text2, Frame8, Text4, Command3, Command4, ProgressBar2) =
+        fileGroup(this, ClientHeight + 60, QStringLiteral("待接收的文件另存为"),
+                  {"Frame6", "Text2", "Frame8", "Text4", "Command3", "Command4", "ProgressBar2"},
+                  QStringLiteral("另存为"), QStringLiteral("接  收"));
     Command3->setEnabled(false);
     Command4->setEnabled(false);
     Frame6->setEnabled(false);
@@ -241,10 +219,7 @@ void fasong::ShowWindow()
     if (m_placed)
         return;
     m_placed = true;
-    fixedwindow::fixFrame(this, ClientWidth, ClientHeight);
-    const QMdiArea* area = wm().mdiArea();
-    const int areaWidth = area ? area->width() * platform::TwipsPerPixel : 0;
-    fixedwindow::moveTo(this, qMax(0, (areaWidth - ClientWidth) / 2), 300);
+    fixedwindow::fixAndCentre(this, ClientWidth, ClientHeight, 300);
 }
 
 void fasong::Option1_Click(int index)

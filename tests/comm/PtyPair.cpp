@@ -104,8 +104,11 @@ void Receiver::run()
             continue;
         const ssize_t n = ::read(m_fd, buf, sizeof buf);
         if (n > 0) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bytes.append(buf, qsizetype(n));
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_bytes.append(buf, qsizetype(n));
+            }
+            m_arrived.notify_all();
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             QThread::msleep(10);
         }
@@ -123,15 +126,13 @@ QByteArray Receiver::take()
 QByteArray Receiver::collect(qsizetype expected, std::chrono::milliseconds quiet,
                              std::chrono::milliseconds deadline)
 {
-    const auto until = Clock::now() + deadline;
-    const auto size = [this] {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_bytes.size();
-    };
-    while (size() < expected && Clock::now() < until)
-        QThread::msleep(5);
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_arrived.wait_for(lock, deadline, [&] { return m_bytes.size() >= expected; });
+    }
     // Anything after the expected bytes would show within the quiet time.
-    QThread::msleep(ulong(quiet.count()));
+    if (quiet.count() > 0)
+        QThread::msleep(ulong(quiet.count()));
     return take();
 }
 

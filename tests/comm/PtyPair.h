@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -65,6 +66,7 @@ private:
     int m_fd = -1;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
+    std::condition_variable m_arrived;
     QByteArray m_bytes;
     std::thread m_thread;
 };
