@@ -15,7 +15,7 @@ QByteArray encode(QByteArrayView bytes);
 enum class DecodeError { None, BadCharacter, OddDigits };
 
 // Hex digits of either case in pairs; CR, LF, TAB and blanks are skipped.
-// On an error out is left unspecified.
+// On an error out holds nothing of use.
 DecodeError decode(QByteArrayView text, QByteArray& out);
 
 enum class Direction { BinToObj, ObjToBin };

@@ -46,18 +46,8 @@ constexpr int OptionsTop = 3840;
 
 const QString LengthCaption = QStringLiteral("文件长度           字节");
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::twipsRect(left, top, width, height));
-}
-
-QFont makeFont(const char16_t* family, double points, bool bold = false)
-{
-    QFont f(QString::fromUtf16(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+using fixedwindow::makeFont;
+using fixedwindow::place;
 
 QGroupBox* makeFrame(QWidget* parent, int n, const QString& caption, int left, int top,
                      int width, int height)
@@ -170,8 +160,10 @@ const QString FilterAsm = QStringLiteral("Text Files (*.asm)|*.asm|All Files (*.
 
 using Rule = zhform::StartRule;
 
+} // namespace
+
 // What a file button does in one mode.
-struct Picker {
+struct zhform::Picker {
     const QString& mode;
     bool open;               // open dialog (file must exist), else save with overwrite prompt
     const char* title;
@@ -182,6 +174,10 @@ struct Picker {
     bool mergeCheck;         // refused when equal to the merge output
     Rule rule;
 };
+
+namespace {
+
+using Picker = zhform::Picker;
 
 const Picker FirstPickers[] = {
     {zhform::HexToBin, true, "请选择待转换的文件", FilterHex, "hex", false, false, false, Rule::R2},
@@ -377,14 +373,7 @@ void zhform::Form_Load()
 
 void zhform::ShowDialog()
 {
-    Show();
-    if (m_placed)
-        return;
-    m_placed = true;
-    fixedwindow::fixFrame(this, ClientWidth, ClientHeight);
-    const QMdiArea* area = wm().mdiArea();
-    const int areaWidth = area ? area->width() * platform::TwipsPerPixel : 0;
-    fixedwindow::moveTo(this, qMax(0, (areaWidth - ClientWidth) / 2), 0);
+    fixedwindow::showPlaced(this, m_placed, ClientWidth, ClientHeight, 0);
 }
 
 QGroupBox* zhform::frame(int n) const
@@ -500,52 +489,39 @@ void zhform::Text3_Change()
 
 void zhform::Command1_Click()
 {
-    const Picker* p = pickerFor(FirstPickers, Label1->text());
-    if (!p)
-        return;
-    const std::optional<QString> path = choose(*p);
-    if (!path)
-        return;
-    if (p->mergeCheck && *path == Text4->text()) {
-        platform::msgBox(QStringLiteral("要合并的文件不可以与合并后的文件同名！"), QString(),
-                         platform::Icon::Information);
-        return;
-    }
-    if (p->mode == Merge || p->mode == Compare)
-        Label4->clear();
-    if (p->currentFile)
-        Module1::CurrentFile = *path;
-    Text1->setText(*path);
-    if (p->length) {
-        qint64 length = 0;
-        if (!fileLength(*path, length))
-            return;
-        Text7->setText(QString::number(length));
-    }
-    ApplyStartRule(p->rule);
+    if (const Picker* p = pickerFor(FirstPickers, Label1->text()))
+        pickFile(*p, Text1, Text7);
 }
 
 void zhform::Command2_Click()
 {
-    const Picker* p = pickerFor(SecondPickers, Label1->text());
-    if (!p)
-        return;
-    const std::optional<QString> path = choose(*p);
+    if (const Picker* p = pickerFor(SecondPickers, Label1->text()))
+        pickFile(*p, Text2, Text8);
+}
+
+void zhform::pickFile(const Picker& p, QLineEdit* box, QLineEdit* lengthBox)
+{
+    const std::optional<QString> path = choose(p);
     if (!path)
         return;
-    if (p->mergeCheck && *path == Text4->text()) {
+    if (p.mergeCheck && *path == Text4->text()) {
         platform::msgBox(QStringLiteral("要合并的文件不可以与合并后的文件同名！"), QString(),
                          platform::Icon::Information);
         return;
     }
-    Text2->setText(*path);
-    if (p->length) {
+    // The first file of merge and compare clears the last split result.
+    if (box == Text1 && (p.mode == Merge || p.mode == Compare))
+        Label4->clear();
+    if (p.currentFile)
+        Module1::CurrentFile = *path;
+    box->setText(*path);
+    if (p.length) {
         qint64 length = 0;
         if (!fileLength(*path, length))
             return;
-        Text8->setText(QString::number(length));
+        lengthBox->setText(QString::number(length));
     }
-    ApplyStartRule(p->rule);
+    ApplyStartRule(p.rule);
 }
 
 // --- Start -----------------------------------------------------------------------

@@ -128,7 +128,11 @@ public:
     // or the whole path when it holds neither.
     static QString StripPath(const QString& path);
 
+    // One row of the file buttons' table (zhform.cpp).
+    struct Picker;
+
 private:
+    void pickFile(const Picker& picker, QLineEdit* box, QLineEdit* lengthBox);
     void selectOption(QRadioButton* const* group, int count, int index);
     void runConversion(bool toObj);
     bool m_placed = false;

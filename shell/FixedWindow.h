@@ -2,7 +2,9 @@
 // Small windows with a fixed dialog border (no minimise or maximise
 // button) placed in twips inside the main window.
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 
@@ -10,6 +12,20 @@
 #include "shell/FormBase.h"
 
 namespace fixedwindow {
+
+// A control's rectangle given in twips.
+inline void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(platform::twipsRect(left, top, width, height));
+}
+
+inline QFont makeFont(const char16_t* family, double points, bool bold = false)
+{
+    QFont f(QString::fromUtf16(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
 
 inline int screenHeightTwips()
 {
@@ -37,6 +53,21 @@ inline void moveTo(FormBase* form, int leftTwips, int topTwips)
         s->move(p);
     else
         form->move(p);
+}
+
+// Shows the window; the first time also fixes its frame and centres it
+// across the main window's area at topTwips.
+inline void showPlaced(FormBase* form, bool& placed, int clientWidthTwips, int clientHeightTwips,
+                       int topTwips)
+{
+    form->Show();
+    if (placed)
+        return;
+    placed = true;
+    fixFrame(form, clientWidthTwips, clientHeightTwips);
+    const QMdiArea* area = form->subWindow() ? form->subWindow()->mdiArea() : nullptr;
+    const int areaWidth = area ? area->width() * platform::TwipsPerPixel : 0;
+    moveTo(form, qMax(0, (areaWidth - clientWidthTwips) / 2), topTwips);
 }
 
 } // namespace fixedwindow

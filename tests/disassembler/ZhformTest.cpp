@@ -57,6 +57,27 @@ zhform* dialog()
     return wm().ifLoaded<zhform>();
 }
 
+// A message box as "text | title | icon | buttons", for readable failures.
+std::string describe(const QString& text, const QString& title, Icon icon, Buttons buttons)
+{
+    return QStringLiteral("%1 | %2 | icon %3 | buttons %4")
+        .arg(text, title)
+        .arg(int(icon))
+        .arg(int(buttons))
+        .toStdString();
+}
+
+// The one box shown so far.
+std::string onlyBox()
+{
+    const auto& all = scripted().messages;
+    if (all.size() != 1)
+        return "<" + std::to_string(all.size()) + " boxes>";
+    return describe(all.front().text, all.front().title, all.front().icon, all.front().buttons);
+}
+
+const QString Info = QStringLiteral("信息");
+
 class ZhformTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -498,12 +519,7 @@ TEST_F(ZhformTest, MergeInputNamedLikeTheOutputIsRefused)
         scripted().files.push_back(out);
         button == 1 ? d->Command1_Click() : d->Command2_Click();
 
-        ASSERT_EQ(scripted().messages.size(), 1);
-        const platform::MessageRequest& m = scripted().messages.front();
-        EXPECT_EQ(m.text, QStringLiteral("要合并的文件不可以与合并后的文件同名！"));
-        EXPECT_EQ(m.title, QString());
-        EXPECT_EQ(m.icon, Icon::Information);
-        EXPECT_EQ(m.buttons, Buttons::Ok);
+        EXPECT_EQ(onlyBox(), describe(QStringLiteral("要合并的文件不可以与合并后的文件同名！"), QString(), Icon::Information, Buttons::Ok));
         EXPECT_EQ(box->text(), button == 1 ? path("one.bin") : path("two.bin"));
         EXPECT_EQ(length->text(), QStringLiteral("9"));
         EXPECT_EQ(d->Label4->text(), QStringLiteral("split result"));
@@ -699,12 +715,7 @@ TEST_P(StartChecks, CheckInOrderThenDispatch)
         EXPECT_TRUE(scripted().messages.isEmpty());
         return;
     }
-    ASSERT_EQ(scripted().messages.size(), 1);
-    const platform::MessageRequest& m = scripted().messages.front();
-    EXPECT_EQ(m.text, QString::fromUtf8(r.message));
-    EXPECT_EQ(m.title, QStringLiteral("信息"));
-    EXPECT_EQ(m.icon, Icon::Exclamation);
-    EXPECT_EQ(m.buttons, r.what == Case::AllSet ? Buttons::Ok : Buttons::YesNo);
+    EXPECT_EQ(onlyBox(), describe(QString::fromUtf8(r.message), Info, Icon::Exclamation, r.what == Case::AllSet ? Buttons::Ok : Buttons::YesNo));
 }
 
 #define CHECK_ROWS(prefix, mode, m1, m2, m3, done, worker)                                      \
@@ -832,12 +843,7 @@ TEST_P(Conversions, OutputBytesAndMessage)
 
     EXPECT_EQ(bytes(input), r.input);
     EXPECT_EQ(bytes(output), r.newOutput ? *r.newOutput : r.oldOutput.value_or("<missing>"));
-    ASSERT_EQ(scripted().messages.size(), 1);
-    const platform::MessageRequest& m = scripted().messages.front();
-    EXPECT_EQ(m.text, QString::fromUtf8(r.message));
-    EXPECT_EQ(m.title, QStringLiteral("信息"));
-    EXPECT_EQ(m.icon, Icon::Exclamation);
-    EXPECT_EQ(m.buttons, r.buttons);
+    EXPECT_EQ(onlyBox(), describe(QString::fromUtf8(r.message), Info, Icon::Exclamation, r.buttons));
     // The dialog stays in its mode, ready to run again.
     EXPECT_EQ(dialog(), d);
     EXPECT_EQ(d->Label1->text(), QString::fromUtf8(r.mode));
@@ -887,12 +893,7 @@ TEST_P(SameFile, OneFileOnBothSidesIsRefusedAndKept)
 
     EXPECT_EQ(bytes(input), content);
     EXPECT_EQ(QFileInfo(output).isSymLink(), r.viaLink);
-    ASSERT_EQ(scripted().messages.size(), 1);
-    const platform::MessageRequest& m = scripted().messages.front();
-    EXPECT_EQ(m.text, QStringLiteral("转换后的文件不能与待转换的文件相同！"));
-    EXPECT_EQ(m.title, QStringLiteral("信息"));
-    EXPECT_EQ(m.icon, Icon::Exclamation);
-    EXPECT_EQ(m.buttons, Buttons::YesNo);
+    EXPECT_EQ(onlyBox(), describe(QStringLiteral("转换后的文件不能与待转换的文件相同！"), Info, Icon::Exclamation, Buttons::YesNo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SameFile,
@@ -909,8 +910,7 @@ TEST_F(ZhformTest, MissingOutputFolderIsReportedAndNothingIsCreated)
     d->Text1->setText(file(QStringLiteral("in.bin")));
     d->Text2->setText(path("missing/out.obj"));
     d->Command3_Click();
-    EXPECT_EQ(scripted().messageTexts(), QStringList{QStringLiteral("无法写入转换后的文件！")});
-    EXPECT_EQ(scripted().messages.front().buttons, Buttons::Ok);
+    EXPECT_EQ(onlyBox(), describe(QStringLiteral("无法写入转换后的文件！"), Info, Icon::Exclamation, Buttons::Ok));
     EXPECT_FALSE(QFileInfo::exists(path("missing")));
 }
 
@@ -927,7 +927,7 @@ TEST_F(ZhformTest, UnreadableInputIsReportedAndTheOutputKept)
     d->Text1->setText(input);
     d->Text2->setText(output);
     d->Command3_Click();
-    EXPECT_EQ(scripted().messageTexts(), QStringList{QStringLiteral("无法读取待转换的文件！")});
+    EXPECT_EQ(onlyBox(), describe(QStringLiteral("无法读取待转换的文件！"), Info, Icon::Exclamation, Buttons::Ok));
     EXPECT_EQ(bytes(output), "old");
 }
 
