@@ -27,18 +27,8 @@ namespace {
 constexpr int ClientWidth = 11790;
 constexpr int ClientHeight = 6900;
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::twipsRect(left, top, width, height));
-}
-
-QFont makeFont(const char16_t* family, double points, bool bold = false)
-{
-    QFont f(QString::fromUtf16(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+using fixedwindow::makeFont;
+using fixedwindow::place;
 
 // A file-choice frame (FrameN) with its path box (TextN) and its button
 // (CommandN); both frames share one layout.
@@ -147,11 +137,7 @@ void asmform::Form_Load()
 
 void asmform::ShowDialog()
 {
-    Show();
-    if (m_placed)
-        return;
-    m_placed = true;
-    fixedwindow::fixAndCentre(this, ClientWidth, ClientHeight, 300);
+    fixedwindow::showPlaced(this, m_placed, ClientWidth, ClientHeight, 300);
 }
 
 void asmform::Option3_Click(int index)

@@ -2,6 +2,7 @@
 // Small windows with a fixed dialog border (no minimise or maximise
 // button) placed in twips inside the main window.
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,6 +12,20 @@
 #include "shell/FormBase.h"
 
 namespace fixedwindow {
+
+// A control's rectangle given in twips.
+inline void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(platform::twipsRect(left, top, width, height));
+}
+
+inline QFont makeFont(const char16_t* family, double points, bool bold = false)
+{
+    QFont f(QString::fromUtf16(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
 
 inline int screenHeightTwips()
 {
@@ -56,6 +71,18 @@ inline void fixAndCentre(FormBase* form, int clientWidthTwips, int clientHeightT
         }
     }
     moveTo(form, qMax(0, (visible * platform::TwipsPerPixel - clientWidthTwips) / 2), topTwips);
+}
+
+// Shows the window; the first time also fixes its frame and centres it
+// across the visible part of the main window's area at topTwips.
+inline void showPlaced(FormBase* form, bool& placed, int clientWidthTwips, int clientHeightTwips,
+                       int topTwips)
+{
+    form->Show();
+    if (placed)
+        return;
+    placed = true;
+    fixAndCentre(form, clientWidthTwips, clientHeightTwips, topTwips);
 }
 
 } // namespace fixedwindow

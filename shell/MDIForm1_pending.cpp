@@ -1,8 +1,6 @@
 // Commands whose windows are not built yet: they do nothing.
 #include "shell/MDIForm1.h"
 
-void MDIForm1::dasm51_Click() {}
-void MDIForm1::dasm48_Click() {}
 void MDIForm1::emMCS51_Click() {}
 void MDIForm1::htb_Click() {}
 void MDIForm1::bth_Click() {}
