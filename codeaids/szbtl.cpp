@@ -239,10 +239,10 @@ void szbtl::buildTimerPanel()
     buildTimerColumn(0);
     buildTimerColumn(1);
     Label1[14] = makeLabel(panel, indexed("Label1", 14), QStringLiteral("参考初始化程序"),
-                           twipsRect(135, 3150, 1800, 255));
+                           twipsRect(135, 3120, 1800, 255));
     Text2 = new QPlainTextEdit(panel);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(120, 3405, 5460, 1410));
+    Text2->setGeometry(twipsRect(120, 3360, 5460, 1470));
     Text2->setTabChangesFocus(true);
     Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
@@ -383,7 +383,7 @@ void szbtl::Form_Load()
     const int top = qRound(fixedwindow::screenHeightTwips() / 20.0);
     Show();
     fixedwindow::fixFrame(this, ClientWidth, ClientHeight);
-    fixedwindow::moveTo(this, left, top);
+    fixedwindow::moveToVisible(this, left, top);
 }
 
 void szbtl::setCaption(const QString& caption)
