@@ -155,48 +155,43 @@ TimerLoad loadFor(int count)
 TimerResult recomputeTimer(const TimerInput& in)
 {
     TimerResult r;
-    int nibble = in.hardwareStart ? 8 : 0;
+    r.nibble = in.hardwareStart ? 8 : 0;
     double count = 0;
+    double minimum = 0;
+    QStringView tooSmall, tooLarge;
     switch (in.function) {
     case TimerFunction::None:
-        r.nibble = nibble;
         return r;
     case TimerFunction::Timer:
-        if (in.value.isEmpty() || in.crystal.isEmpty()) {
-            r.nibble = nibble;
+        if (in.value.isEmpty() || in.crystal.isEmpty())
             return r;
-        }
         count = roundHalfEven(leadingNumber(in.value) * leadingNumber(in.crystal) / 12);
-        // Compared as a double: a pasted "1e999" or 0 x infinity is too large.
-        if (!std::isfinite(count) || count > 65535) {
-            r.message = timermsg::TimerTooLarge.toString();
-            return r;
-        }
-        if (count < 2) {
-            r.message = timermsg::TimerTooSmall.toString();
-            return r;
-        }
+        minimum = 2;
+        tooSmall = timermsg::TimerTooSmall;
+        tooLarge = timermsg::TimerTooLarge;
         break;
     case TimerFunction::Counter:
-        nibble += 4;
-        if (in.value.isEmpty()) {
-            r.nibble = nibble;
+        r.nibble += 4;
+        if (in.value.isEmpty())
             return r;
-        }
         count = roundHalfEven(leadingNumber(in.value));
-        if (!std::isfinite(count) || count > 65535) {
-            r.message = timermsg::CounterTooLarge.toString();
-            return r;
-        }
         // No byte holds 256 - 0 or 256 + n.
-        if (count < 1) {
-            r.message = timermsg::CounterTooSmall.toString();
-            return r;
-        }
+        minimum = 1;
+        tooSmall = timermsg::CounterTooSmall;
+        tooLarge = timermsg::CounterTooLarge;
         break;
     }
+    // Compared as a double: a pasted "1e999" or 0 x infinity is too large.
+    if (!std::isfinite(count) || count > 65535) {
+        r.message = tooLarge.toString();
+        return r;
+    }
+    if (count < minimum) {
+        r.message = tooSmall.toString();
+        return r;
+    }
     r.load = loadFor(static_cast<int>(count));
-    r.nibble = nibble + r.load->mode;
+    r.nibble += r.load->mode;
     return r;
 }
 

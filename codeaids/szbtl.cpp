@@ -36,49 +36,46 @@ QString indexed(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+// A control of the given type, named and placed.
+template <class W, class... Args>
+W* place(QWidget* parent, const QString& name, const QRect& r, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(name);
+    w->setGeometry(r);
+    return w;
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(r);
-    return l;
+    return place<QLabel>(parent, name, r, text);
 }
 
 QGroupBox* makeGroup(QWidget* parent, const QString& name, const QString& title, const QRect& r)
 {
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(name);
-    g->setGeometry(r);
-    return g;
-}
-
-QFrame* makeContainer(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::NoFrame);
-    f->setGeometry(r);
-    return f;
+    return place<QGroupBox>(parent, name, r, title);
 }
 
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text, const QRect& r)
 {
-    auto* o = new QRadioButton(text, parent);
-    o->setObjectName(name);
-    o->setGeometry(r);
-    return o;
+    return place<QRadioButton>(parent, name, r, text);
+}
+
+QFrame* makeContainer(QWidget* parent, const QString& name, const QRect& r)
+{
+    auto* f = place<QFrame>(parent, name, r);
+    f->setFrameShape(QFrame::NoFrame);
+    return f;
 }
 
 QComboBox* makeCombo(QWidget* parent, const char* name, const QRect& r)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    auto* c = place<QComboBox>(parent, QString::fromLatin1(name), r);
     c->setEditable(true);
     // Typed text is never added to the list nor completed from it, and Enter
     // picks nothing: only a choice from the list computes.
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);
-    c->setGeometry(r);
     return c;
 }
 
@@ -212,17 +209,13 @@ void szbtl::buildBaudPanel()
         {3, twipsRect(4230, 375, 690, 330)},
     };
     for (const auto& [i, r] : resultBoxes) {
-        auto* box = new QLineEdit(Frame2);
-        box->setObjectName(indexed("Text1", i));
-        box->setGeometry(r);
+        auto* box = place<QLineEdit>(Frame2, indexed("Text1", i), r);
         box->setEnabled(false);
         Text1[size_t(i)] = box;
     }
     Label1[15] = makeLabel(Frame2, indexed("Label1", 15), QStringLiteral("参考初始化程序"),
                            twipsRect(180, 885, 1800, 255));
-    auto* code = new QPlainTextEdit(Frame2);
-    code->setObjectName(indexed("Text1", 4));
-    code->setGeometry(twipsRect(180, 1170, 5100, 1980));
+    auto* code = place<QPlainTextEdit>(Frame2, indexed("Text1", 4), twipsRect(180, 1170, 5100, 1980));
     code->setTabChangesFocus(true);
     code->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1[4] = code;
@@ -240,9 +233,7 @@ void szbtl::buildTimerPanel()
     buildTimerColumn(1);
     Label1[14] = makeLabel(panel, indexed("Label1", 14), QStringLiteral("参考初始化程序"),
                            twipsRect(135, 3120, 1800, 255));
-    Text2 = new QPlainTextEdit(panel);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(120, 3360, 5460, 1470));
+    Text2 = place<QPlainTextEdit>(panel, QStringLiteral("Text2"), twipsRect(120, 3360, 5460, 1470));
     Text2->setTabChangesFocus(true);
     Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
@@ -287,9 +278,7 @@ void szbtl::buildTimerColumn(int t)
     Label2[size_t(t)] = makeLabel(group, indexed("Label2", t), QStringLiteral("定时/计数值"),
                                   twipsRect(90, 1530, 1125, 255));
     const auto box = [&](int index, const QRect& r) {
-        auto* e = new QLineEdit(group);
-        e->setObjectName(indexed("Text1", index));
-        e->setGeometry(r);
+        auto* e = place<QLineEdit>(group, indexed("Text1", index), r);
         e->setEnabled(false);
         Text1[size_t(index)] = e;
     };
@@ -368,10 +357,7 @@ void szbtl::buildInterruptPanel()
         });
     }
     for (int i = 0; i < 2; ++i) {
-        auto* line = new QLineEdit(panel);
-        line->setObjectName(indexed("Text3", i));
-        line->setGeometry(twipsRect(i == 0 ? 90 : 2880, 3900, 2730, 345));
-        Text3[size_t(i)] = line;
+        Text3[size_t(i)] = place<QLineEdit>(panel, indexed("Text3", i), twipsRect(i == 0 ? 90 : 2880, 3900, 2730, 345));
     }
 }
 

@@ -87,6 +87,15 @@ protected:
 
     static QStringList messages() { return scripted().messageTexts(); }
 
+    // The timer panel at 12 MHz with timer 0's function chosen and a value typed.
+    void timer0At12(const char* function, const char* value)
+    {
+        main->trigger(QStringLiteral("dsqsz"));
+        pick("Combo4", "12");
+        click(function);
+        typeInto("Text1(8)", value);
+    }
+
     std::unique_ptr<MDIForm1> main;
 };
 
@@ -299,10 +308,7 @@ TEST_F(Szbtl, Mode2ThenMode1)
 
 TEST_F(Szbtl, BaudWriteRebuildsTheTimerCode)
 {
-    main->trigger(QStringLiteral("dsqsz"));
-    pick("Combo4", "12");
-    click("Option1(0)");
-    typeInto("Text1(8)", "50000");
+    timer0At12("Option1(0)", "50000");
     const QString timerCode = u8("MOV TMOD,#01H\r\nMOV TH0,#3CH\r\nMOV TL0,#B0H\r\n");
     ASSERT_EQ(box("Text2"), timerCode);
     child<QPlainTextEdit>("Text2")->setPlainText(QStringLiteral("edited"));
@@ -345,10 +351,7 @@ TEST_F(Szbtl, CrystalPickKeepsTimer0CounterBit)
 
 TEST_F(Szbtl, NoneRemovesTheTimersLines)
 {
-    main->trigger(QStringLiteral("dsqsz"));
-    pick("Combo4", "12");
-    click("Option1(0)");
-    typeInto("Text1(8)", "50000");
+    timer0At12("Option1(0)", "50000");
     click("Option3(1)");
     typeInto("Text1(7)", "100");
     ASSERT_EQ(box("Text2"), u8("MOV TMOD,#61H\r\nMOV TH0,#3CH\r\nMOV TL0,#B0H\r\nMOV TH1,#9CH\r\nMOV TL1,#9CH\r\n"));
@@ -373,10 +376,7 @@ TEST_F(Szbtl, NoneRemovesTheTimersLines)
 
 TEST_F(Szbtl, RefusedValueKeepsTheLastResult)
 {
-    main->trigger(QStringLiteral("dsqsz"));
-    pick("Combo4", "12");
-    click("Option1(1)");
-    typeInto("Text1(8)", "100");
+    timer0At12("Option1(1)", "100");
     const QString before = box("Text2");
     // Pasted text bypasses the key filter.
     child<QLineEdit>("Text1(8)")->setText(QStringLiteral("-5"));
