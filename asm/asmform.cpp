@@ -151,10 +151,7 @@ void asmform::ShowDialog()
     if (m_placed)
         return;
     m_placed = true;
-    fixedwindow::fixFrame(this, ClientWidth, ClientHeight);
-    const QMdiArea* area = wm().mdiArea();
-    const int areaWidth = area ? area->width() * platform::TwipsPerPixel : 0;
-    fixedwindow::moveTo(this, qMax(0, (areaWidth - ClientWidth) / 2), 300);
+    fixedwindow::fixAndCentre(this, ClientWidth, ClientHeight, 300);
 }
 
 void asmform::Option3_Click(int index)

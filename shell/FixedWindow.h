@@ -56,4 +56,22 @@ inline void moveToVisible(FormBase* form, int leftTwips, int topTwips)
     s->move(x, y);
 }
 
+// Fixes the frame and centres the window across the part of the main
+// window's client area that lies on screen, topTwips below its top.
+// Call after Show().
+inline void fixAndCentre(FormBase* form, int clientWidthTwips, int clientHeightTwips, int topTwips)
+{
+    fixFrame(form, clientWidthTwips, clientHeightTwips);
+    int visible = 0;
+    if (const QMdiSubWindow* s = form->subWindow(); s && s->mdiArea()) {
+        const QWidget* view = s->mdiArea()->viewport();
+        visible = view->width();
+        if (const QScreen* screen = view->screen()) {
+            const int onScreen = screen->availableGeometry().right() + 1 - view->mapToGlobal(QPoint(0, 0)).x();
+            visible = qBound(0, onScreen, visible);
+        }
+    }
+    moveTo(form, qMax(0, (visible * platform::TwipsPerPixel - clientWidthTwips) / 2), topTwips);
+}
+
 } // namespace fixedwindow

@@ -405,7 +405,7 @@ QStringList MDIForm1::groupMembers(Group g)
     case Group::Undo: return {"undo", "undo2"};
     case Group::Redo: return {"redo", "redo2"};
     case Group::TransferLock:
-        return {"Frame1", "file1", "edit", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
+        return {"Frame1", "edit", "file1", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
     }
     return {};
 }
