@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/Screen.h"
 #include "shell/FormBase.h"
@@ -53,6 +54,21 @@ inline void moveTo(FormBase* form, int leftTwips, int topTwips)
         s->move(p);
     else
         form->move(p);
+}
+
+// moveTo, but a main window smaller than the screen never hides part of
+// the window: it is moved back inside the area that holds it.
+inline void moveToVisible(FormBase* form, int leftTwips, int topTwips)
+{
+    moveTo(form, leftTwips, topTwips);
+    QMdiSubWindow* s = form->subWindow();
+    QMdiArea* area = s ? s->mdiArea() : nullptr;
+    if (!area || !area->isVisible())
+        return;
+    const QSize room = area->viewport()->size();
+    const int x = std::max(0, std::min(s->x(), room.width() - s->width()));
+    const int y = std::max(0, std::min(s->y(), room.height() - s->height()));
+    s->move(x, y);
 }
 
 // Fixes the frame and centres the window across the part of the main
