@@ -102,15 +102,16 @@ Entry makeEntry(int code)
     return e;
 }
 
+const std::array<Entry, 256> kTable = [] {
+    std::array<Entry, 256> r;
+    for (int code = 0; code < 256; ++code)
+        r[code] = makeEntry(code);
+    return r;
+}();
+
 const std::array<Entry, 256>& table()
 {
-    static const std::array<Entry, 256> t = [] {
-        std::array<Entry, 256> r;
-        for (int code = 0; code < 256; ++code)
-            r[code] = makeEntry(code);
-        return r;
-    }();
-    return t;
+    return kTable;
 }
 
 } // namespace

@@ -171,7 +171,7 @@ void appendDataLines(std::string& out, const std::vector<std::uint8_t>& image, s
 
 bool writeOutput(const QString& path, const std::string& text)
 {
-    return textfile::writeBytes(path, QByteArray(text.data(), qsizetype(text.size())));
+    return textfile::writeBytes(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())));
 }
 
 std::optional<QByteArray> outputOf(TextPass pass, DisasmState& st)

@@ -552,7 +552,7 @@ bool aim48(QByteArray& b, std::int32_t at, std::int32_t t, bool upper)
 
 // Lays out routines from `from` (a new bank starts them at 800H) and aims
 // every branch. Returns the image.
-QByteArray emit48(Rng& rng, std::vector<Routine48>& rs)
+QByteArray emit48(Rng& rng, std::vector<Routine48>& rs, bool backwardOnly = false)
 {
     std::int32_t a = 0x10;
     for (Routine48& r : rs) {
@@ -584,7 +584,7 @@ QByteArray emit48(Rng& rng, std::vector<Routine48>& rs)
             std::vector<std::int32_t> reach;
             for (std::int32_t t : pool) {
                 QByteArray probe = s.bytes;
-                if (aim48(probe, s.at, t, r.upper != cross))
+                if (aim48(probe, s.at, t, r.upper != cross) && !(backwardOnly && t > s.at))
                     reach.push_back(t);
             }
             if (!reach.empty())
@@ -665,9 +665,47 @@ QByteArray program48(unsigned seed, bool upperBank)
 
 QByteArray benchmarkImage48(unsigned seed)
 {
+    // Like the generated programs, but each routine starts by calling the
+    // next and loops only backwards, so that the work lists stay short.
     Rng rng(seed);
-    std::vector<Routine48> rs = routines48(rng, 0x700, 0x700);
-    QByteArray image = emit48(rng, rs);
+    std::vector<Routine48> rs;
+    for (const bool upper : {false, true}) {
+        for (std::int32_t n = 0; n < 0x740;) {
+            Routine48 r;
+            r.upper = upper;
+            r.parts.push_back(Slot48{bytes({upper ? 0xF5 : 0xE5})});
+            r.parts.push_back(Slot48{bytes({0x14, 0}), Slot48::Call});
+            const int body = pick(rng, 12, 40);
+            for (int k = 0; k < body;) {
+                Slot48 s{chance(rng, 15) ? conditional48(rng) : plain48(rng)};
+                if (isa::opcode48(byteAt(s.bytes, 0)).field == isa::Field48::Page)
+                    s.kind = Slot48::Internal;
+                k += s.bytes.size();
+                r.parts.push_back(s);
+            }
+            r.parts.push_back(Slot48{bytes({0x04, 0}), Slot48::Jump});
+            r.dataBytes = rs.size() % 3 == 2 ? pick(rng, 4, 24) : 0;
+            for (const Slot48& s : r.parts)
+                n += s.bytes.size();
+            n += r.dataBytes;
+            rs.push_back(r);
+        }
+    }
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        Slot48& call = rs[i].parts[1];
+        if (i + 1 == rs.size()) {
+            call = Slot48{bytes({0x23, 0x55})}; // the last calls nothing
+        } else {
+            if (rs[i + 1].upper != rs[i].upper)
+                call = Slot48{crossCall(true), Slot48::CrossCall};
+            call.callee = int(i + 1);
+        }
+        rs[i].parts.back().callee = int(i); // JMP to its own start
+    }
+    // The last flow leaves the lower bank selected for the vectors' flows.
+    rs.back().parts.back() = Slot48{bytes({0xE5})};
+    rs.back().parts.push_back(Slot48{bytes({0xB3})});
+    QByteArray image = emit48(rng, rs, true);
     image.resize(0x1000, '\0');
     return image;
 }
