@@ -32,14 +32,7 @@ void collect(DisasmState& st)
     const auto& image = st.CodeImage;
     LabelIndex index;
     WorkList work;
-    index.add(0, 0);
-    st.DisasmLabelCount = 0;
-    for (std::int32_t v : kVectors48) {
-        const std::int32_t k = ++st.DisasmLabelCount;
-        st.DisasmLabels[k] = v;
-        index.add(v, k);
-        work.push(k);
-    }
+    startLabels(st, index, work, kVectors48);
 
     // Marks each opcode and the operand byte of a branch; data bytes stay
     // clear, so a later flow may start on one.
@@ -125,9 +118,7 @@ std::string text(DisasmState& st)
 
     listData(blocks, st, [&](std::int32_t b) { return decoded[b] != 0; }, {});
 
-    std::string all = blocks.joined(3);
-    all += "END\r\r\n";
-    return all;
+    return blocks.file(3);
 }
 
 } // namespace

@@ -21,14 +21,7 @@ void collect(DisasmState& st)
     const auto& image = st.CodeImage;
     LabelIndex index;
     WorkList work;
-    index.add(0, 0);
-    st.DisasmLabelCount = 0;
-    for (std::int32_t v : kVectors51) {
-        const std::int32_t k = ++st.DisasmLabelCount;
-        st.DisasmLabels[k] = v;
-        index.add(v, k);
-        work.push(k);
-    }
+    startLabels(st, index, work, kVectors51);
 
     // The pass marks each opcode and the one operand byte a branch names,
     // so a later flow may still start on any other operand byte.
@@ -116,9 +109,7 @@ std::string text(DisasmState& st)
 
     listData(blocks, st, [&](std::int32_t b) { return (reached[b] & kCode) != 0; }, kSeparator);
 
-    std::string all = blocks.joined(4);
-    all += "END\r\r\n";
-    return all;
+    return blocks.file(4);
 }
 
 } // namespace

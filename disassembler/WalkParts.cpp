@@ -97,7 +97,7 @@ void Blocks::continueIfEnds(std::int32_t address)
         current_ = b;
 }
 
-std::string Blocks::joined(int orgDigits) const
+std::string Blocks::file(int orgDigits) const
 {
     // Each block's text as the list of blocks whose own texts make it up,
     // so joining copies numbers, not text.
@@ -149,6 +149,7 @@ std::string Blocks::joined(int orgDigits) const
         for (int p : chain[b])
             out += blocks_[p].text;
     }
+    out += "END\r\r\n";
     return out;
 }
 

@@ -75,6 +75,22 @@ private:
     int count_ = 0;
 };
 
+// A label pass's start: label 0 is 0000H without an entry, the vectors
+// become labels 1.. in order and wait on the work list, the last on top.
+template <std::size_t N>
+void startLabels(DisasmState& st, LabelIndex& index, WorkList& work,
+                 const std::int32_t (&vectors)[N])
+{
+    index.add(0, 0);
+    st.DisasmLabelCount = 0;
+    for (std::int32_t v : vectors) {
+        const std::int32_t k = ++st.DisasmLabelCount;
+        st.DisasmLabels[k] = v;
+        index.add(v, k);
+        work.push(k);
+    }
+}
+
 // A label pass's target registration: an address without a label gets the
 // next number and is queued. Fails past label 32,767.
 void registerTarget(DisasmState& st, LabelIndex& index, WorkList& work, std::int32_t target);
@@ -105,7 +121,8 @@ public:
     // order. A block that joined no other block would be lost; when it holds
     // a line it follows block 0's text, in ascending start address, each
     // behind an ORG line of its start with at least orgDigits hex digits.
-    std::string joined(int orgDigits) const;
+    // Then "END" CR and the final CR LF: the whole output file.
+    std::string file(int orgDigits) const;
 
 private:
     struct Block {

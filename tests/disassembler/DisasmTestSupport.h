@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dtest {
 
@@ -21,6 +22,16 @@ inline constexpr const char* kSep = ";============================";
 inline QByteArray hexBytes(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// The image with the bytes of `hex` at the address, grown to hold them.
+inline QByteArray at(std::int32_t address, const char* hex, QByteArray image = {})
+{
+    const QByteArray b = hexBytes(hex);
+    if (image.size() < address + b.size())
+        image.resize(address + b.size(), '\0');
+    image.replace(address, b.size(), b);
+    return image;
 }
 
 // Instruction and data lines end with CR, separators with CR LF; the file
@@ -56,6 +67,12 @@ inline void place(dasm::DisasmState& st, const QByteArray& bytes, std::int32_t a
 {
     std::copy(bytes.begin(), bytes.end(), st.CodeImage.begin() + at);
     st.ImageLength = std::int32_t(at + bytes.size());
+}
+
+// Addresses of labels first .. first + n - 1.
+inline std::vector<std::int32_t> labelAddresses(const dasm::DisasmState& st, int first, std::size_t n)
+{
+    return {st.DisasmLabels.begin() + first, st.DisasmLabels.begin() + first + std::ptrdiff_t(n)};
 }
 
 inline QByteArray readFile(const QString& path)

@@ -9,6 +9,7 @@
 
 namespace {
 
+using dtest::at;
 using dtest::hexBytes;
 
 struct Row {
@@ -17,15 +18,6 @@ struct Row {
     bool ok;
     std::vector<std::int32_t> found; // addresses of labels 3 and up
 };
-
-QByteArray at(std::int32_t address, const char* bytes, QByteArray image = {})
-{
-    const QByteArray b = hexBytes(bytes);
-    if (image.size() < address + b.size())
-        image.resize(address + b.size(), '\0');
-    image.replace(address, b.size(), b);
-    return image;
-}
 
 std::vector<Row> rows()
 {
@@ -64,12 +56,9 @@ TEST_P(Labels48, NumbersTargetsInOrderOfDiscovery)
     dasm::DisasmState st;
     dtest::place(st, r.image);
     EXPECT_EQ(dasm::CollectLabels48(st), r.ok);
-    EXPECT_EQ(st.DisasmLabels[1], 0x003);
-    EXPECT_EQ(st.DisasmLabels[2], 0x007);
+    EXPECT_EQ(dtest::labelAddresses(st, 1, 2), (std::vector<std::int32_t>{0x003, 0x007}));
     EXPECT_EQ(st.DisasmLabelCount, 2 + int(r.found.size()));
-    const std::vector<std::int32_t> found(st.DisasmLabels.begin() + 3,
-                                          st.DisasmLabels.begin() + 3 + r.found.size());
-    EXPECT_EQ(found, r.found);
+    EXPECT_EQ(dtest::labelAddresses(st, 3, r.found.size()), r.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, Labels48, ::testing::ValuesIn(rows()),

@@ -71,12 +71,10 @@ TEST_P(Labels51, NumbersTargetsInOrderOfDiscovery)
     dasm::DisasmState st;
     dtest::place(st, r.image);
     EXPECT_EQ(dasm::CollectLabels51(st), r.ok);
-    const std::vector<std::int32_t> vectors(st.DisasmLabels.begin() + 1, st.DisasmLabels.begin() + 7);
-    EXPECT_EQ(vectors, (std::vector<std::int32_t>{0x03, 0x0B, 0x13, 0x1B, 0x23, 0x2B}));
+    EXPECT_EQ(dtest::labelAddresses(st, 1, 6),
+              (std::vector<std::int32_t>{0x03, 0x0B, 0x13, 0x1B, 0x23, 0x2B}));
     EXPECT_EQ(st.DisasmLabelCount, 6 + int(r.found.size()));
-    const std::vector<std::int32_t> found(st.DisasmLabels.begin() + 7,
-                                          st.DisasmLabels.begin() + 7 + r.found.size());
-    EXPECT_EQ(found, r.found);
+    EXPECT_EQ(dtest::labelAddresses(st, 7, r.found.size()), r.found);
     EXPECT_EQ(st.DisasmLabels[0], 0);
 }
 

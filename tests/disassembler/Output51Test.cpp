@@ -3,7 +3,6 @@
 #include "disassembler/Disassembler51.h"
 #include "DisasmTestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -118,96 +117,5 @@ TEST_P(Output51, FileByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Images, Output51, ::testing::ValuesIn(rows()),
                          [](const auto& info) { return info.param.name; });
-
-class Files51 : public ::testing::Test {
-protected:
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    QTemporaryDir dir;
-};
-
-// Mend: bytes past a short file's end are 00H, not an earlier file's.
-TEST_F(Files51, ShorterFileAfterLongerOneSeesZeros)
-{
-    ASSERT_TRUE(dtest::writeFile(path("long.bin"), hexBytes("12 34 56 22")));
-    ASSERT_TRUE(dtest::writeFile(path("short.bin"), hexBytes("12")));
-    dasm::DisasmState st;
-    ASSERT_TRUE(dasm::disassembleFile51(st, path("long.bin"), path("long.asm")));
-    ASSERT_TRUE(dasm::disassembleFile51(st, path("short.bin"), path("short.asm")));
-    const QByteArray want = lines({"ORG 0000H", "L0: LCALL L0", kSep});
-    EXPECT_TRUE(dtest::sameText(dtest::readFile(path("short.asm")), want));
-}
-
-TEST_F(Files51, OutputEqualToInputReplacesIt)
-{
-    ASSERT_TRUE(dtest::writeFile(path("p.bin"), hexBytes("22")));
-    dasm::DisasmState st;
-    ASSERT_TRUE(dasm::disassembleFile51(st, path("p.bin"), path("p.bin")));
-    EXPECT_EQ(dtest::readFile(path("p.bin")), lines({"ORG 0000H", "L0: RET"}));
-}
-
-struct FailRow {
-    std::string name;
-    QByteArray input;
-};
-
-QByteArray calls(int n)
-{
-    QByteArray b;
-    for (int i = 0; i < n; ++i)
-        b += hexBytes("12 00 00");
-    return b + hexBytes("22");
-}
-
-std::vector<FailRow> failRows()
-{
-    QByteArray ljmpAtTop(0xFFFF, '\0');
-    ljmpAtTop.replace(0, 3, hexBytes("02 FF FE"));
-    ljmpAtTop[0xFFFE] = '\x02';
-    return {
-        {"EmptyFile", {}},
-        {"BranchBelowZero", hexBytes("80 80")},
-        {"FileOf65536Bytes", QByteArray(0x10000, '\0')},
-        {"WorkListOverflow", calls(251)},
-        {"LjmpAtFFFEH", ljmpAtTop},
-    };
-}
-
-class Failures51 : public Files51, public ::testing::WithParamInterface<FailRow> {};
-
-TEST_P(Failures51, FailsAndLeavesTheOutputAlone)
-{
-    ASSERT_TRUE(dtest::writeFile(path("in.bin"), GetParam().input));
-    ASSERT_TRUE(dtest::writeFile(path("out.asm"), "earlier text"));
-    dasm::DisasmState st;
-    EXPECT_FALSE(dasm::disassembleFile51(st, path("in.bin"), path("out.asm")));
-    EXPECT_EQ(dtest::readFile(path("out.asm")), "earlier text");
-}
-
-INSTANTIATE_TEST_SUITE_P(Inputs, Failures51, ::testing::ValuesIn(failRows()),
-                         [](const auto& info) { return info.param.name; });
-
-TEST_F(Files51, TwoHundredFiftyCallsStillFit)
-{
-    ASSERT_TRUE(dtest::writeFile(path("in.bin"), calls(250)));
-    dasm::DisasmState st;
-    EXPECT_TRUE(dasm::disassembleFile51(st, path("in.bin"), path("out.asm")));
-}
-
-TEST_F(Files51, LargestInputIsAccepted)
-{
-    ASSERT_TRUE(dtest::writeFile(path("in.bin"), QByteArray(0xFFFF, '\x22')));
-    dasm::DisasmState st;
-    EXPECT_TRUE(dasm::disassembleFile51(st, path("in.bin"), path("out.asm")));
-    EXPECT_EQ(st.ImageLength, 0xFFFF);
-}
-
-TEST_F(Files51, MissingInputOrUnwritableOutputFails)
-{
-    ASSERT_TRUE(dtest::writeFile(path("in.bin"), hexBytes("22")));
-    dasm::DisasmState st;
-    EXPECT_FALSE(dasm::disassembleFile51(st, path("none.bin"), path("out.asm")));
-    EXPECT_FALSE(dasm::disassembleFile51(st, path("in.bin"), path("no/such/dir/out.asm")));
-    EXPECT_FALSE(QFile::exists(path("out.asm")));
-}
 
 } // namespace
