@@ -85,16 +85,21 @@ TEST_P(OpcodeRoundTrip48, ComesBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(AllOpcodes, OpcodeRoundTrip48, ::testing::ValuesIn(sweeps()),
                          [](const auto& info) { return info.param.name; });
 
+// 300 programs, ten seeds a case; every third uses the upper bank too.
 class ProgramRoundTrip48 : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(ProgramRoundTrip48, ComesBackUnchanged)
 {
-    const unsigned seed = GetParam();
-    EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs48, dtest::program48(seed, seed % 3 == 0)));
+    for (unsigned seed = GetParam(); seed < GetParam() + 10; ++seed)
+        EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs48, dtest::program48(seed, seed % 3 == 0)))
+            << "seed " << seed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ProgramRoundTrip48, ::testing::Range(1u, 301u),
-                         [](const auto& info) { return "seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, ProgramRoundTrip48, ::testing::Range(1u, 301u, 10u),
+                         [](const auto& info) {
+                             return "seeds" + std::to_string(info.param) + "to" +
+                                    std::to_string(info.param + 9);
+                         });
 
 // Programs as one would write them, assembled by our MCS-48 assembler.
 struct Handwritten {

@@ -180,15 +180,20 @@ INSTANTIATE_TEST_SUITE_P(Documented, Rewrites51, ::testing::ValuesIn(rewrites())
                                     info.param.in.toHex().toStdString();
                          });
 
+// 300 programs, ten seeds a case.
 class ProgramRoundTrip51 : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(ProgramRoundTrip51, ComesBackUnchanged)
 {
-    EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs51, dtest::program51(GetParam())));
+    for (unsigned seed = GetParam(); seed < GetParam() + 10; ++seed)
+        EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs51, dtest::program51(seed))) << "seed " << seed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ProgramRoundTrip51, ::testing::Range(1u, 301u),
-                         [](const auto& info) { return "seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, ProgramRoundTrip51, ::testing::Range(1u, 301u, 10u),
+                         [](const auto& info) {
+                             return "seeds" + std::to_string(info.param) + "to" +
+                                    std::to_string(info.param + 9);
+                         });
 
 // The byte-exact fixtures of the mends assemble back too: a kept block
 // behind its ORG rewrites bytes already written with the same values.
