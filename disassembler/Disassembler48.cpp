@@ -74,7 +74,7 @@ std::string text(DisasmState& st)
     work.push(1);
     work.push(2);
     bool upperBank = false;
-    Blocks blocks("ORG 000H\r");
+    Blocks blocks("ORG 000H\r", std::size_t(length) * 12);
 
     std::int32_t a = 0;
     for (;;) {

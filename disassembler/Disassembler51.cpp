@@ -71,7 +71,7 @@ std::string text(DisasmState& st)
     WorkList work;
     for (std::int32_t k = 1; k <= 6; ++k)
         work.push(k);
-    Blocks blocks("ORG 0000H\r");
+    Blocks blocks("ORG 0000H\r", std::size_t(length) * 12);
 
     std::int32_t a = 0;
     for (;;) {

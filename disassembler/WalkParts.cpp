@@ -63,10 +63,12 @@ void registerTarget(DisasmState& st, LabelIndex& index, WorkList& work, std::int
     work.push(k);
 }
 
-Blocks::Blocks(std::string_view firstLine)
+Blocks::Blocks(std::string_view firstLine, std::size_t sizeHint)
 {
+    buffer_.reserve(sizeHint);
+    buffer_ = firstLine;
     blocks_.reserve(Capacity);
-    blocks_.push_back(Block{std::string(firstLine), 0, 0, false});
+    blocks_.push_back(Block{{}, 0, 0, false});
 }
 
 int Blocks::endingAt(std::int32_t address) const
@@ -77,28 +79,38 @@ int Blocks::endingAt(std::int32_t address) const
     return -1;
 }
 
+void Blocks::makeCurrent(int b)
+{
+    if (buffer_.size() > stretchStart_)
+        blocks_[current_].stretches.emplace_back(stretchStart_, buffer_.size());
+    stretchStart_ = buffer_.size();
+    current_ = b;
+}
+
 void Blocks::continueOrOpen(std::int32_t address)
 {
     const int b = endingAt(address);
     if (b >= 0) {
-        current_ = b;
+        makeCurrent(b);
         return;
     }
     if (int(blocks_.size()) == Capacity)
         fail();
-    blocks_.push_back(Block{std::string(), address, address, false});
-    current_ = int(blocks_.size()) - 1;
+    blocks_.push_back(Block{{}, address, address, false});
+    makeCurrent(int(blocks_.size()) - 1);
 }
 
 void Blocks::continueIfEnds(std::int32_t address)
 {
     const int b = endingAt(address);
     if (b >= 0)
-        current_ = b;
+        makeCurrent(b);
 }
 
-std::string Blocks::file(int orgDigits) const
+std::string Blocks::file(int orgDigits)
 {
+    makeCurrent(current_); // closes the open stretch
+
     // Each block's text as the list of blocks whose own texts make it up,
     // so joining copies numbers, not text.
     const int n = int(blocks_.size());
@@ -134,20 +146,17 @@ std::string Blocks::file(int orgDigits) const
     std::stable_sort(dropped.begin(), dropped.end(),
                      [&](int x, int y) { return blocks_[x].start < blocks_[y].start; });
 
-    std::size_t size = 0;
-    for (int p : chain[0])
-        size += blocks_[p].text.size();
-    for (int b : dropped)
-        for (int p : chain[b])
-            size += blocks_[p].text.size() + 16;
     std::string out;
-    out.reserve(size + 16);
-    for (int p : chain[0])
-        out += blocks_[p].text;
+    out.reserve(buffer_.size() + 16 * dropped.size() + 16);
+    const auto append = [&](int b) {
+        for (int p : chain[b])
+            for (const auto& [from, to] : blocks_[p].stretches)
+                out.append(buffer_, from, to - from);
+    };
+    append(0);
     for (int b : dropped) {
         appendOrg(out, blocks_[b].start, orgDigits);
-        for (int p : chain[b])
-            out += blocks_[p].text;
+        append(b);
     }
     out += "END\r\r\n";
     return out;

@@ -102,9 +102,11 @@ class Blocks {
 public:
     static constexpr int Capacity = 256;
 
-    explicit Blocks(std::string_view firstLine);
+    // sizeHint: about how much text the run makes.
+    Blocks(std::string_view firstLine, std::size_t sizeHint);
 
-    std::string& text() { return blocks_[current_].text; }
+    // Where the current block's lines go.
+    std::string& text() { return buffer_; }
     // The current block holds an instruction or data line.
     void noteLine() { blocks_[current_].hasLine = true; }
     void setEnd(std::int32_t end) { blocks_[current_].end = end; }
@@ -122,17 +124,22 @@ public:
     // a line it follows block 0's text, in ascending start address, each
     // behind an ORG line of its start with at least orgDigits hex digits.
     // Then "END" CR and the final CR LF: the whole output file.
-    std::string file(int orgDigits) const;
+    std::string file(int orgDigits);
 
 private:
+    // All blocks write into one buffer; a block's text is the list of its
+    // stretches there, so nothing is copied until the file is put together.
     struct Block {
-        std::string text;
+        std::vector<std::pair<std::size_t, std::size_t>> stretches;
         std::int32_t start = 0;
         std::int32_t end = 0;
         bool hasLine = false;
     };
     int endingAt(std::int32_t address) const;
+    void makeCurrent(int b);
 
+    std::string buffer_;
+    std::size_t stretchStart_ = 0; // of the current block's open stretch
     std::vector<Block> blocks_;
     int current_ = 0;
 };
