@@ -3,5 +3,4 @@
 
 void zhform::Disassemble51() {}
 void zhform::Disassemble48() {}
-void zhform::Port48To51() {}
 void zhform::RunFileTool() {}

@@ -10,7 +10,6 @@ void MDIForm1::binzh_Click() {}
 void MDIForm1::dmcf_Click() {}
 void MDIForm1::dmhb_Click() {}
 void MDIForm1::wjbj_Click() {}
-void MDIForm1::yz48_Click() {}
 void MDIForm1::btlsz_Click() {}
 void MDIForm1::dsqsz_Click() {}
 void MDIForm1::ZDSZ_Click() {}
