@@ -7,6 +7,7 @@
 
 #include "asm/Assemble51.h"
 
+#include "../asm/Fixtures48.h"
 #include "../asm/RunTestSupport.h"
 #include "PortTestSupport.h"
 
@@ -122,19 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PortCorpus, ::testing::ValuesIn(corpus()), [](co
 
 // --- The fixtures of the MCS-48 assembly run ---------------------------------
 
-const char* const Success48 =
-    "start: mov a,#0ffh\n"
-    "       ; wait\n"
-    "loop:  djnz r2,loop\n"
-    "       jmp start\n"
-    "       org 100h\n"
-    "tab:   db 1,2,3,4,5\n"
-    "x:     equ 20h\n"
-    "y:     equ\n"
-    "       call tab\n"
-    "       jb3 loop2\n"
-    "loop2: nop\n"
-    "       end\n";
+const char* const Success48 = fixtures48::Success;
 
 TEST(PortMcs48Fixtures, SuccessFixtureAssemblesAsMcs51)
 {
@@ -166,15 +155,7 @@ TEST(PortMcs48Fixtures, EquWithoutValueStopsTheMcs51Run)
 
 TEST(PortMcs48Fixtures, ErrorFixtureOutputAndReport)
 {
-    const QByteArray source = crlfBytes("a: nop\n"
-                                        "a: inc a\n"
-                                        "   ins a,bus\n"
-                                        "   mov a,#100h\n"
-                                        "   jz nowhere\n"
-                                        "   clr x\n"
-                                        "   db 300,5\n"
-                                        "   mov a,pc\n"
-                                        "   end\n");
+    const QByteArray source = crlfBytes(fixtures48::Errors);
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("e.asm")), source);
     PortRun run(dir.filePath(QStringLiteral("e.asm")), dir.filePath(QStringLiteral("e51.asm")));
