@@ -17,5 +17,3 @@ void MDIForm1::yz48_Click() {}
 void MDIForm1::btlsz_Click() {}
 void MDIForm1::dsqsz_Click() {}
 void MDIForm1::ZDSZ_Click() {}
-void MDIForm1::zcx1_Click() {}
-void MDIForm1::zcx2_Click() {}
