@@ -39,7 +39,7 @@ struct Field {
     QByteArray bytes;
 };
 
-struct Spec {
+struct TablePlan {
     QString name;
     bool system = false;
     QList<Col> cols;
@@ -99,11 +99,11 @@ private:
     bool encodeText(const QString& text, QByteArray& out, QString* error) const;
     QByteArray memoHeader(std::uint32_t length, std::uint8_t kind, std::uint32_t pageRow) const;
     std::uint32_t storeLongValue(const QByteArray& data);
-    QByteArray packRow(const Spec& t, const std::vector<Field>& fields) const;
-    bool encodeRows(Spec& t, const Table& source, QString* error);
-    void storeRows(Spec& t);
+    QByteArray packRow(const TablePlan& t, const std::vector<Field>& fields) const;
+    bool encodeRows(TablePlan& t, const Table& source, QString* error);
+    void storeRows(TablePlan& t);
     QByteArray usageMap(const std::vector<std::uint32_t>& pages, QString* error);
-    bool writeTableDef(const Spec& t, QString* error);
+    bool writeTableDef(const TablePlan& t, QString* error);
 
     static Col fixedCol(const char* name, std::uint8_t type, int size)
     {
@@ -120,7 +120,7 @@ private:
         c.type = type;
         return c;
     }
-    static void layout(Spec& t)
+    static void layout(TablePlan& t)
     {
         int offset = 0, var = 0;
         for (Col& c : t.cols) {
@@ -203,7 +203,7 @@ std::uint32_t Writer::storeLongValue(const QByteArray& data)
     return first;
 }
 
-QByteArray Writer::packRow(const Spec& t, const std::vector<Field>& fields) const
+QByteArray Writer::packRow(const TablePlan& t, const std::vector<Field>& fields) const
 {
     const int n = int(t.cols.size());
     QByteArray r;
@@ -273,7 +273,7 @@ QByteArray Writer::packRow(const Spec& t, const std::vector<Field>& fields) cons
     return r;
 }
 
-bool Writer::encodeRows(Spec& t, const Table& source, QString* error)
+bool Writer::encodeRows(TablePlan& t, const Table& source, QString* error)
 {
     // Inline memos stay small enough that each Jet3 field crosses at most
     // one 256-byte boundary.
@@ -343,7 +343,7 @@ bool Writer::encodeRows(Spec& t, const Table& source, QString* error)
     return true;
 }
 
-void Writer::storeRows(Spec& t)
+void Writer::storeRows(TablePlan& t)
 {
     std::uint32_t current = 0;
     for (const std::vector<Field>& fields : t.rows) {
@@ -396,7 +396,7 @@ QByteArray Writer::usageMap(const std::vector<std::uint32_t>& pages, QString* er
     return map;
 }
 
-bool Writer::writeTableDef(const Spec& t, QString* error)
+bool Writer::writeTableDef(const TablePlan& t, QString* error)
 {
     std::uint8_t* p = page(t.tdefPage);
     const bool j4 = m_v == Version::Jet4;
@@ -512,35 +512,35 @@ QByteArray Writer::build(const Database& db, QString* error)
     const std::uint32_t firstMapPage = newPage();
 
     // The catalog's definition is always on page 2; the tables' follow.
-    std::vector<Spec> specs(size_t(db.tables.size()) + 1);
-    Spec& catalog = specs[0];
+    std::vector<TablePlan> plans(size_t(db.tables.size()) + 1);
+    TablePlan& catalog = plans[0];
     catalog.name = QStringLiteral("MSysObjects");
     catalog.system = true;
     catalog.cols = {fixedCol("Id", TypeLong, 4),   fixedCol("ParentId", TypeLong, 4),
                     varCol(QStringLiteral("Name"), TypeText), fixedCol("Type", TypeInt, 2),
                     fixedCol("Flags", TypeLong, 4), varCol(QStringLiteral("LvProp"), TypeOle)};
-    for (Spec& s : specs)
+    for (TablePlan& s : plans)
         s.tdefPage = newPage();
     for (int i = 0; i < db.tables.size(); ++i) {
-        Spec& s = specs[size_t(i) + 1];
+        TablePlan& s = plans[size_t(i) + 1];
         s.name = db.tables[i].name;
         for (const Column& c : db.tables[i].columns)
             s.cols.append(varCol(c.name, c.type == ColumnType::Memo ? TypeMemo : TypeText));
     }
-    for (Spec& s : specs)
+    for (TablePlan& s : plans)
         layout(s);
 
     // Two map rows per table, on page 1 and further map pages as needed.
     const int perMapPage = (m_ps - m_rco - 2) / (m_mapSize + 2);
     std::vector<std::uint32_t> mapPages{firstMapPage};
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < plans.size(); ++i) {
         const auto slot = [&](size_t k) -> std::uint32_t {
             while (k / size_t(perMapPage) >= mapPages.size())
                 mapPages.push_back(newPage());
             return (mapPages[k / size_t(perMapPage)] << 8) | std::uint32_t(k % size_t(perMapPage));
         };
-        specs[i].usedMap = slot(2 * i);
-        specs[i].freeMap = slot(2 * i + 1);
+        plans[i].usedMap = slot(2 * i);
+        plans[i].freeMap = slot(2 * i + 1);
     }
 
     // Catalog rows: the catalog itself, then each table.
@@ -554,7 +554,7 @@ QByteArray Writer::build(const Database& db, QString* error)
         qToLittleEndian(v, b.data());
         return b;
     };
-    for (const Spec& s : specs) {
+    for (const TablePlan& s : plans) {
         QByteArray name;
         if (!encodeText(s.name, name, error))
             return {};
@@ -569,15 +569,15 @@ QByteArray Writer::build(const Database& db, QString* error)
     storeRows(catalog);
 
     for (int i = 0; i < db.tables.size(); ++i) {
-        Spec& s = specs[size_t(i) + 1];
+        TablePlan& s = plans[size_t(i) + 1];
         m_longValuePage = 0;
         if (!encodeRows(s, db.tables[i], error))
             return {};
         storeRows(s);
     }
 
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const Spec& s = specs[i];
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const TablePlan& s = plans[i];
         const QByteArray used = usageMap(s.dataPages, error);
         if (used.isEmpty())
             return {};

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace {
 
@@ -82,10 +83,16 @@ void syzcx::Form_Load()
 {
     Show();
     fixedwindow::fixFrame(this, ClientWidth, ClientHeight);
-    const QMdiArea* area = wm().mdiArea();
-    const int areaWidth = area ? area->width() * platform::TwipsPerPixel : 0;
-    const int frameWidth = subWindow() ? subWindow()->width() * platform::TwipsPerPixel : ClientWidth;
-    fixedwindow::moveTo(this, qMax(0, (areaWidth - frameWidth) / 2), 0);
+    // Centred in the part of the main area that is on the screen.
+    int width = 0;
+    if (const QMdiArea* area = wm().mdiArea()) {
+        QRect visible(area->mapToGlobal(QPoint(0, 0)), area->size());
+        if (const QScreen* screen = area->screen())
+            visible = visible.intersected(screen->availableGeometry());
+        width = visible.width();
+    }
+    const int frame = subWindow() ? subWindow()->width() : platform::twips(ClientWidth);
+    fixedwindow::moveTo(this, qMax(0, (width - frame) / 2) * platform::TwipsPerPixel, 0);
 }
 
 void syzcx::Form_Unload()
