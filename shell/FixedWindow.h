@@ -2,14 +2,31 @@
 // Small windows with a fixed dialog border (no minimise or maximise
 // button) placed in twips inside the main window.
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/Screen.h"
 #include "shell/FormBase.h"
 
 namespace fixedwindow {
+
+// A control's rectangle given in twips.
+inline void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(platform::twipsRect(left, top, width, height));
+}
+
+inline QFont makeFont(const char16_t* family, double points, bool bold = false)
+{
+    QFont f(QString::fromUtf16(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
 
 inline int screenHeightTwips()
 {
@@ -37,6 +54,51 @@ inline void moveTo(FormBase* form, int leftTwips, int topTwips)
         s->move(p);
     else
         form->move(p);
+}
+
+// moveTo, but a main window smaller than the screen never hides part of
+// the window: it is moved back inside the area that holds it.
+inline void moveToVisible(FormBase* form, int leftTwips, int topTwips)
+{
+    moveTo(form, leftTwips, topTwips);
+    QMdiSubWindow* s = form->subWindow();
+    QMdiArea* area = s ? s->mdiArea() : nullptr;
+    if (!area || !area->isVisible())
+        return;
+    const QSize room = area->viewport()->size();
+    const int x = std::max(0, std::min(s->x(), room.width() - s->width()));
+    const int y = std::max(0, std::min(s->y(), room.height() - s->height()));
+    s->move(x, y);
+}
+
+// Fixes the frame and centres the window across the part of the main
+// window's client area that lies on screen, topTwips below its top.
+// Call after Show().
+inline void fixAndCentre(FormBase* form, int clientWidthTwips, int clientHeightTwips, int topTwips)
+{
+    fixFrame(form, clientWidthTwips, clientHeightTwips);
+    int visible = 0;
+    if (const QMdiSubWindow* s = form->subWindow(); s && s->mdiArea()) {
+        const QWidget* view = s->mdiArea()->viewport();
+        visible = view->width();
+        if (const QScreen* screen = view->screen()) {
+            const int onScreen = screen->availableGeometry().right() + 1 - view->mapToGlobal(QPoint(0, 0)).x();
+            visible = qBound(0, onScreen, visible);
+        }
+    }
+    moveTo(form, qMax(0, (visible * platform::TwipsPerPixel - clientWidthTwips) / 2), topTwips);
+}
+
+// Shows the window; the first time also fixes its frame and centres it
+// across the visible part of the main window's area at topTwips.
+inline void showPlaced(FormBase* form, bool& placed, int clientWidthTwips, int clientHeightTwips,
+                       int topTwips)
+{
+    form->Show();
+    if (placed)
+        return;
+    placed = true;
+    fixAndCentre(form, clientWidthTwips, clientHeightTwips, topTwips);
 }
 
 } // namespace fixedwindow

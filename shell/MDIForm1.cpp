@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,7 +61,11 @@ MDIForm1::MDIForm1()
     wm().setMdiArea(m_area);
     buildMenus();
     buildToolbar();
-    resize(1000, 700);
+    // No larger than the screen, so windows placed inside stay visible.
+    QSize size(1000, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     qApp->installEventFilter(this);
     MDIForm_Load();
 }
@@ -295,6 +300,9 @@ void MDIForm1::buildToolbar()
     addButton("assembler2", 5160, QStringLiteral("汇编"), true, &MDIForm1::assembler2_Click);
     addButton("Command1", 5640, QStringLiteral("仿真"), true, &MDIForm1::Command1_Click);
     addButton("lst2", 6120, QStringLiteral("查看列表文件"), true, &MDIForm1::lst2_Click);
+    // As wide as its buttons: a wider strip would hold the frame wider than
+    // an 800-pixel screen.
+    m_frame1->setFixedWidth(m_frame1->childrenRect().right() + platform::twips(120));
 
     QStyle* s = style();
     const auto icon = [&](const char* n, QStyle::StandardPixmap p) {
@@ -405,7 +413,7 @@ QStringList MDIForm1::groupMembers(Group g)
     case Group::Undo: return {"undo", "undo2"};
     case Group::Redo: return {"redo", "redo2"};
     case Group::TransferLock:
-        return {"Frame1", "file1", "edit", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
+        return {"Frame1", "edit", "file1", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
     }
     return {};
 }

@@ -5,6 +5,9 @@
 #include "LibraryFixture.h"
 #include "asm/asmform.h"
 #include "codeaids/syzcx.h"
+#include "codeaids/szbtl.h"
+#include "comm/fasong.h"
+#include "disassembler/zhform.h"
 #include "platform/Settings.h"
 #include "shell/ShellFixture.h"
 #include "shell/assembler.h"
@@ -384,14 +387,10 @@ TEST_P(Openers, CloseTheBrowserAndStayOpen)
 INSTANTIATE_TEST_SUITE_P(
     Windows, Openers,
     ::testing::Values(OpenerRow{"assembler", [] { wm().form<assembler>(); }},
-                      OpenerRow{"asmform", [] { wm().form<asmform>()->ShowDialog(); }}),
+                      OpenerRow{"asmform", [] { wm().form<asmform>()->ShowDialog(); }},
+                      OpenerRow{"zhform", [] { wm().form<zhform>()->ShowDialog(); }},
+                      OpenerRow{"fasong", [] { wm().form<fasong>()->ShowWindow(); }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A window of another subsystem that only has to be open.
-class StandIn : public FormBase {
-public:
-    explicit StandIn(const char* name) : FormBase(QString::fromLatin1(name)) {}
-};
 
 struct ClosingRow {
     const char* name;
@@ -429,6 +428,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingRow{"Viewer", [](MDIForm1&) { wm().form<assembler>(); }, {"assembler"}, {}},
         ClosingRow{"AssemblerDialog", [](MDIForm1&) { wm().form<asmform>()->ShowDialog(); },
                    {"asmform"}, {}},
+        ClosingRow{"ToolsDialog", [](MDIForm1&) { wm().form<zhform>()->ShowDialog(); }, {"zhform"}, {}},
+        ClosingRow{"SerialWindow", [](MDIForm1&) { wm().form<fasong>()->ShowWindow(); }, {"fasong"},
+                   {}},
         ClosingRow{"EditorAndItsCompany",
                    [](MDIForm1& f) {
                        f.new1_Click();
@@ -436,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                        wm().form<cazaozf>();
                        wm().form<frmAbout>()->Show();
                        wm().form<zcForm>();
-                       wm().load(new StandIn("szbtl"));
+                       wm().form<szbtl>()->Show();
                    },
                    {"zcForm", "cazaozf", "cazaozl", "frmAbout"},
                    {"editForm", "szbtl"}}),
