@@ -2,20 +2,13 @@
 // Small windows with a fixed dialog border (no minimise or maximise
 // button) placed in twips inside the main window.
 
-#include <QGuiApplication>
 #include <QMdiSubWindow>
-#include <QScreen>
 
 #include "platform/Screen.h"
 #include "shell/FormBase.h"
+#include "shell/WindowManager.h"
 
 namespace fixedwindow {
-
-inline int screenHeightTwips()
-{
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() * platform::TwipsPerPixel : 0;
-}
 
 // Call after Show(): the frame exists then.
 inline void fixFrame(FormBase* form, int clientWidthTwips, int clientHeightTwips)
@@ -34,7 +27,7 @@ inline void moveTo(FormBase* form, int leftTwips, int topTwips)
 {
     const QPoint p(platform::twips(leftTwips), platform::twips(topTwips));
     if (QMdiSubWindow* s = form->subWindow())
-        s->move(p);
+        s->move(wm().fitToClientArea(QRect(p, s->size()), false).topLeft());
     else
         form->move(p);
 }

@@ -2,6 +2,7 @@
 // Base of every window but the main frame: one program-wide instance,
 // loaded on first touch, shown modeless inside the main frame.
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -26,16 +27,26 @@ public:
     // Closes the window through its unload handlers; false when refused.
     bool Unload();
 
-    // Positions in twips, 15 per pixel.
+    // Positions in twips, 15 per pixel, within the frame's client area
+    // (a tool window too).
     void setTwipsGeometry(int left, int top, int width, int height);
 
     QMdiSubWindow* subWindow() const { return m_sub; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A window of its own owned by the frame, above the frame and the
+    // windows inside it, instead of a window inside the frame. Call from
+    // the constructor.
+    void makeToolWindow() { m_tool = true; }
 
 private:
     friend class WindowManager;
+    void showTool();
+
     QMdiSubWindow* m_sub = nullptr;
     bool m_unloading = false;
+    bool m_tool = false;
+    bool m_toolPlaced = false;
+    QRect m_place;
 };

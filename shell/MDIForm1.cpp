@@ -60,7 +60,10 @@ MDIForm1::MDIForm1()
     wm().setMdiArea(m_area);
     buildMenus();
     buildToolbar();
-    resize(1000, 700);
+    // Maximised on the screen's free area, so that every child window's
+    // twip position lies inside the frame.
+    setGeometry(platform::availableScreenArea());
+    setWindowState(Qt::WindowMaximized);
     qApp->installEventFilter(this);
     MDIForm_Load();
 }
@@ -276,7 +279,11 @@ void MDIForm1::buildToolbar()
     bar->setFixedHeight(platform::twips(615));
     m_frame1 = new QFrame(bar);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setFixedSize(platform::twips(15015), platform::twips(525));
+    // The strip may narrow to its last button on a small screen.
+    m_frame1->setFixedHeight(platform::twips(525));
+    m_frame1->setMinimumWidth(platform::twips(6120 + 375 + 120));
+    m_frame1->setMaximumWidth(platform::twips(15015));
+    m_frame1->resize(platform::twips(15015), platform::twips(525));
     bar->addWidget(m_frame1);
     addToolBar(Qt::TopToolBarArea, bar);
 

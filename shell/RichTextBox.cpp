@@ -78,6 +78,12 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::selectionChanged, this, &RichTextBox::onCursorMoved);
 }
 
+void RichTextBox::takeFocus()
+{
+    activateWindow();
+    setFocus();
+}
+
 void RichTextBox::setProgramCommands(std::function<void(const QString&)> run)
 {
     m_run = std::move(run);

@@ -55,6 +55,10 @@ public:
     // menu of its own. Without this the box keeps Qt's native behaviour.
     void setProgramCommands(std::function<void(const QString&)> run);
 
+    // The input focus, with its window made the active one: the focus may
+    // sit in a tool window of the frame (a find dialog).
+    void takeFocus();
+
 signals:
     void Change();
     void SelChange();

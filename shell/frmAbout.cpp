@@ -88,7 +88,7 @@ frmAbout::frmAbout() : FormBase(QString::fromLatin1(Name))
 void frmAbout::Form_Load()
 {
     const int left = qRound(platform::screenWidthTwips() * 0.5 - 2910);
-    const int top = qRound(fixedwindow::screenHeightTwips() * 0.1);
+    const int top = qRound(platform::screenHeightTwips() * 0.1);
     Show();
     fixedwindow::fixFrame(this, 5730, 3555);
     fixedwindow::moveTo(this, left, top);

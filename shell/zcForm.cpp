@@ -19,7 +19,7 @@ zcForm::zcForm() : FormBase(QString::fromLatin1(Name))
 void zcForm::Form_Load()
 {
     const int left = qRound(platform::screenWidthTwips() * 0.5 - 3390);
-    const int top = qRound(fixedwindow::screenHeightTwips() * 0.05);
+    const int top = qRound(platform::screenHeightTwips() * 0.05);
     Show();
     fixedwindow::fixFrame(this, 7485, 5730);
     fixedwindow::moveTo(this, left, top);

@@ -381,11 +381,13 @@ TEST_F(ShellTest, RedoGivesTheEditorTheFocusUndoDoesNot)
     frame().replace2_Click();
     auto* other = wm().find(QStringLiteral("cazaozf"))->findChild<QLineEdit*>("Text1");
     ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other->window()));
     other->setFocus();
     ASSERT_TRUE(other->hasFocus());
     undo();
     EXPECT_TRUE(other->hasFocus());
     redo();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     EXPECT_TRUE(box()->hasFocus());
 }
 
