@@ -146,7 +146,7 @@ void FindDialog::SearchFrom(const QString& pattern)
         Command3->setEnabled(true);
         box->setSelStart(Module1::FindPos - 1);
         box->setSelLength(int(pattern.size()));
-        Display();
+        ShowInactive();
         box->takeFocus();
         return;
     }

@@ -24,6 +24,9 @@ public:
 
     // Shows the window (loading it first when needed).
     void Show();
+    // The same, but a tool window does not take the activation (the focus
+    // is about to go elsewhere).
+    void ShowInactive();
     // Closes the window through its unload handlers; false when refused.
     bool Unload();
 
@@ -42,7 +45,7 @@ protected:
 
 private:
     friend class WindowManager;
-    void showTool();
+    void showTool(bool activate);
 
     QMdiSubWindow* m_sub = nullptr;
     bool m_unloading = false;

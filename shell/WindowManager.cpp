@@ -170,7 +170,7 @@ void FormBase::Show()
     if (w.find(formName()) != this)
         return;
     if (m_tool) {
-        showTool();
+        showTool(true);
         return;
     }
     if (!m_sub && w.mdiArea()) {
@@ -196,7 +196,15 @@ bool FormBase::Unload()
     return WindowManager::instance().unload(formName());
 }
 
-void FormBase::showTool()
+void FormBase::ShowInactive()
+{
+    if (m_tool && WindowManager::instance().find(formName()) == this)
+        showTool(false);
+    else
+        Show();
+}
+
+void FormBase::showTool(bool activate)
 {
     WindowManager& w = WindowManager::instance();
     QMdiArea* area = w.mdiArea();
@@ -213,7 +221,8 @@ void FormBase::showTool()
     }
     show();
     raise();
-    activateWindow();
+    if (activate)
+        activateWindow();
 }
 
 void FormBase::setTwipsGeometry(int left, int top, int width, int height)
@@ -224,7 +233,7 @@ void FormBase::setTwipsGeometry(int left, int top, int width, int height)
         m_toolPlaced = false;
         resize(r.size());
         if (isVisible())
-            showTool();
+            showTool(false);
         return;
     }
     const QRect fitted = WindowManager::instance().fitToClientArea(r, true);

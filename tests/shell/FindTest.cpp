@@ -395,12 +395,12 @@ TEST_P(Hit, SelectsInTheEditorGivesItTheFocusAndTheDialogStaysAbove)
     openDocument("NOP\r\nRET\r\n");
     FindDialog* f = dialog(GetParam().dialog);
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(becomesActive(f));
     f->Text1->setFocus();
     f->Text1->setText(QStringLiteral("RET"));
     f->Command1->click();
     EXPECT_TRUE(box()->SelText().endsWith(QStringLiteral("RET")));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    ASSERT_TRUE(becomesActive(&frame()));
     EXPECT_TRUE(box()->hasFocus());
 
     EXPECT_TRUE(f->isVisible());
