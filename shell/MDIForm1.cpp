@@ -15,9 +15,13 @@
 
 #include "common/Module1.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/SingleInstance.h"
+#include "shell/ProgramIcon.h"
+#include "shell/RichTextBox.h"
 #include "shell/WindowManager.h"
+#include "shell/editForm.h"
 
 namespace {
 MDIForm1* g_main = nullptr;
@@ -51,8 +55,12 @@ MDIForm1* MDIForm1::instance()
 MDIForm1::MDIForm1()
 {
     g_main = this;
+    platform::registerFontSubstitutions();
     setObjectName(QString::fromLatin1(Name));
     setWindowTitle(QStringLiteral("Ostrelin"));
+    // Every window without an icon of its own shows the program's.
+    QApplication::setWindowIcon(programicon::icon());
+    setWindowIcon(programicon::icon());
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("MDIClient"));
     m_area->setBackground(palette().brush(QPalette::Dark));
@@ -305,7 +313,8 @@ void MDIForm1::buildToolbar()
 
     QStyle* s = style();
     const auto icon = [&](const char* n, QStyle::StandardPixmap p) {
-        m_buttons.value(QString::fromLatin1(n))->setIcon(s->standardIcon(p));
+        QAbstractButton* b = m_buttons.value(QString::fromLatin1(n));
+        b->setIcon(programicon::withDisabledForm(s->standardIcon(p), b->iconSize()));
     };
     icon("new2", QStyle::SP_FileIcon);
     icon("open2", QStyle::SP_DialogOpenButton);
@@ -461,14 +470,21 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type t = event->type();
     if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
+    // Only on their way to the editor's text do the menu's keys belong to
+    // the menu: every other box keeps its own editing keys (Ctrl+C in a
+    // dialog's path box copies there), and other widgets let the menu's
+    // shortcut act as usual.
+    const editForm* e = wm().ifLoaded<editForm>();
+    if (!e || watched != e->RichTextBox1)
+        return QMainWindow::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     const QKeySequence seq(ke->keyCombination());
     for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
         const QAction* a = it.value();
         if (a->shortcut().isEmpty() || a->shortcut() != seq)
             continue;
-        // The menu's shortcuts belong to the menu: a widget never claims
-        // them, and a disabled command's key goes nowhere.
+        // The box never claims a command's key, and a disabled command's
+        // key goes nowhere.
         if (t == QEvent::ShortcutOverride)
             return true;
         if (!isCommandEnabled(it.key()))

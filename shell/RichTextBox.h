@@ -77,7 +77,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     // Runs f as one edit: at most one Change, raised when f returns, even
@@ -87,7 +86,6 @@ private:
     void onContentsChange();
     void onCursorMoved();
     void endEventScope();
-    void updateTabStops();
 
     std::function<void(const QString&)> m_run;
     QString m_lastRaw;

@@ -13,6 +13,7 @@
 #include "platform/Screen.h"
 #include "platform/Process.h"
 #include "shell/FixedWindow.h"
+#include "shell/ProgramIcon.h"
 #include "shell/WindowManager.h"
 
 using platform::twipsRect;
@@ -51,10 +52,7 @@ frmAbout::frmAbout() : FormBase(QString::fromLatin1(Name))
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setGeometry(twipsRect(360, 240, 480, 480));
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    picIcon->setPixmap(icon.pixmap(picIcon->size()));
+    picIcon->setPixmap(programicon::icon().pixmap(picIcon->size()));
 
     QFont title = lishu(14.25, true);
     title.setUnderline(true);

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "platform/TabStops.h"
 #include "shell/FixedWindow.h"
 #include "shell/RichTextBox.h"
 
@@ -13,6 +14,7 @@ zcForm::zcForm() : FormBase(QString::fromLatin1(Name))
                        platform::twips(5415));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFont(QFont(QStringLiteral("隶书"), 12));
+    platform::keepPlainTabStops(Text1);
     resize(platform::twips(7485), platform::twips(5730));
 }
 
