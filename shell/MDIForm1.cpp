@@ -56,6 +56,7 @@ MDIForm1::MDIForm1()
 {
     g_main = this;
     platform::registerFontSubstitutions();
+    platform::setDocumentPathSource([] { return g_main ? g_main->DocumentPath : QString(); });
     setObjectName(QString::fromLatin1(Name));
     setWindowTitle(QStringLiteral("Ostrelin"));
     // Every window without an icon of its own shows the program's.
