@@ -29,6 +29,17 @@ QFont lishu(double points, bool bold)
     return f;
 }
 
+// Word-wrapped from the top, taller when the text needs it, never past
+// bottomLimit.
+void wrapDown(QLabel* l, int bottomLimit)
+{
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int needed = l->heightForWidth(l->width());
+    if (needed > l->height())
+        l->resize(l->width(), std::min(needed, bottomLimit - l->y()));
+}
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font,
               const QRect& r)
 {
@@ -64,8 +75,10 @@ frmAbout::frmAbout() : FormBase(QString::fromLatin1(Name))
     Label2 = label(this, "Label2",
                    QStringLiteral("    具有源程序编辑、汇编、反汇编、全软件仿真和通信等功能。"),
                    lishu(12, true), twipsRect(1320, 1440, 3855, 495));
-    lblDescription->setWordWrap(true);
-    Label2->setWordWrap(true);
+    // Wrapped text starts at the top, as the original labels draw it; a
+    // stand-in font with taller lines may use the free room below.
+    wrapDown(lblDescription, platform::twips(1440));
+    wrapDown(Label2, platform::twips(2445));
     lblDisclaimer = label(this, "lblDisclaimer", QStringLiteral("Email："), lishu(12, true),
                           twipsRect(255, 2640, 870, 345));
     lblVersion = label(this, "lblVersion", QStringLiteral("请见随软件附带的说明"),
