@@ -311,6 +311,9 @@ void MDIForm1::buildToolbar()
     addButton("assembler2", 5160, QStringLiteral("汇编"), true, &MDIForm1::assembler2_Click);
     addButton("Command1", 5640, QStringLiteral("仿真"), true, &MDIForm1::Command1_Click);
     addButton("lst2", 6120, QStringLiteral("查看列表文件"), true, &MDIForm1::lst2_Click);
+    // As wide as its buttons: a wider strip would hold the frame wider than
+    // an 800-pixel screen.
+    m_frame1->setFixedWidth(m_frame1->childrenRect().right() + platform::twips(120));
 
     QStyle* s = style();
     const auto icon = [&](const char* n, QStyle::StandardPixmap p) {
@@ -422,7 +425,7 @@ QStringList MDIForm1::groupMembers(Group g)
     case Group::Undo: return {"undo", "undo2"};
     case Group::Redo: return {"redo", "redo2"};
     case Group::TransferLock:
-        return {"Frame1", "file1", "edit", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
+        return {"Frame1", "edit", "file1", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
     }
     return {};
 }

@@ -93,4 +93,32 @@ TEST_F(ScreenFit, FindDialogsLieInsideTheFrame)
     expectInside(wm().ifLoaded<cazaozl>());
 }
 
+struct CommandRow {
+    const char* command;
+};
+
+void PrintTo(const CommandRow& r, std::ostream* os)
+{
+    *os << r.command;
+}
+
+class CommandWindows : public ScreenFit, public ::testing::WithParamInterface<CommandRow> {};
+
+// The dialogs that other commands open lie inside the frame as well.
+TEST_P(CommandWindows, LieInsideTheFrame)
+{
+    ASSERT_TRUE(frame().trigger(QString::fromLatin1(GetParam().command)));
+    QApplication::processEvents();
+    const QStringList open = wm().loadedNames();
+    ASSERT_FALSE(open.isEmpty());
+    for (const QString& n : open)
+        expectInside(wm().find(n));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenFit, CommandWindows,
+                         ::testing::Values(CommandRow{"assembler51"}, CommandRow{"dasm51"},
+                                           CommandRow{"send1"}, CommandRow{"btlsz"},
+                                           CommandRow{"dsqsz"}),
+                         [](const auto& info) { return std::string(info.param.command); });
+
 } // namespace
