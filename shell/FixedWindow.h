@@ -3,13 +3,13 @@
 // button) placed in twips inside the main window.
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 
 #include "platform/Screen.h"
 #include "shell/FormBase.h"
+#include "shell/WindowManager.h"
 
 namespace fixedwindow {
 
@@ -27,12 +27,6 @@ inline QFont makeFont(const char16_t* family, double points, bool bold = false)
     return f;
 }
 
-inline int screenHeightTwips()
-{
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() * platform::TwipsPerPixel : 0;
-}
-
 // Call after Show(): the frame exists then.
 inline void fixFrame(FormBase* form, int clientWidthTwips, int clientHeightTwips)
 {
@@ -46,11 +40,13 @@ inline void fixFrame(FormBase* form, int clientWidthTwips, int clientHeightTwips
     }
 }
 
+// Moves the window; once the main window is shown, a part that would lie
+// outside its client area moves back inside.
 inline void moveTo(FormBase* form, int leftTwips, int topTwips)
 {
     const QPoint p(platform::twips(leftTwips), platform::twips(topTwips));
     if (QMdiSubWindow* s = form->subWindow())
-        s->move(p);
+        s->move(wm().fitToClientArea(QRect(p, s->size()), false).topLeft());
     else
         form->move(p);
 }
