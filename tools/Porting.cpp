@@ -125,11 +125,14 @@ void portLine(PortState& st, QString& output)
 
     QString label;   // "NAME:" TAB once a label has been met
     QString word;    // characters collected since the last label or blank
+    bool comment = false;
     qsizetype i = 0;
     while (i < work.size()) {
         const QChar c = work[i];
-        if (isCommentMark(c))
-            break; // finish A with an empty result: the line as read
+        if (isCommentMark(c)) {
+            comment = true; // finish A with an empty result: the line as read
+            break;
+        }
         if (c == u':' || c == u'：') {
             label = word + QLatin1String(":\t");
             word.clear();
@@ -150,8 +153,8 @@ void portLine(PortState& st, QString& output)
         word += c;
         ++i;
     }
-    // Finish A, or the end of the text: no TAB in front of a result here.
-    if (i == work.size() && !word.isEmpty()) {
+    // The end of the text, then finish A: no TAB in front of a result here.
+    if (!comment && !word.isEmpty()) {
         const QString result = yz48(st, word, QStringView());
         if (result.isEmpty())
             write(output, st.PortRawLine);
@@ -159,7 +162,7 @@ void portLine(PortState& st, QString& output)
             write(output, label + result);
         return;
     }
-    if (i < work.size() || !label.isEmpty())
+    if (comment || !label.isEmpty())
         write(output, st.PortRawLine); // a comment, or a label standing alone
 }
 
