@@ -1,6 +1,7 @@
 #include "tools/Unscramble.h"
 
 #include <QFileInfo>
+#include <vector>
 
 namespace imagetools {
 
@@ -31,10 +32,51 @@ int busByte(int value, const DataLines& lines)
     return bus;
 }
 
+namespace {
+
+// True when every line names its own bus line 0-15.
+bool distinct(const AddressLines& lines)
+{
+    unsigned seen = 0;
+    for (int k : lines) {
+        if (k < 0 || k > 15 || (seen >> k & 1u))
+            return false;
+        seen |= 1u << k;
+    }
+    return true;
+}
+
+// The bus address of every memory address below length. With distinct
+// lines no line overrides another and the early stop changes nothing, so
+// each address byte maps through its own table.
+std::vector<std::int32_t> busAddresses(qsizetype length, const AddressLines& lines)
+{
+    std::vector<std::int32_t> bus(static_cast<size_t>(length));
+    if (!distinct(lines)) {
+        for (qsizetype n = 0; n < length; ++n)
+            bus[size_t(n)] = busAddress(std::int32_t(n), lines);
+        return bus;
+    }
+    std::array<std::int32_t, 256> low{}, high{};
+    for (int v = 0; v < 256; ++v) {
+        for (int i = 0; i < 8; ++i) {
+            if (v >> i & 1) {
+                low[size_t(v)] |= 1 << lines[size_t(i)];
+                high[size_t(v)] |= 1 << lines[size_t(i + 8)];
+            }
+        }
+    }
+    for (qsizetype n = 0; n < length; ++n)
+        bus[size_t(n)] = low[size_t(n & 0xFF)] | high[size_t(n >> 8 & 0xFF)];
+    return bus;
+}
+
+} // namespace
+
 QByteArray unscramble(QByteArrayView memory, const LineAssignment& lines)
 {
     const qsizetype length = qMin<qsizetype>(memory.size(), UnscrambleLimit);
-    // The assignment is fixed for the run: one table per byte value.
+    // The assignment is fixed for the run: tables instead of bit loops.
     std::array<unsigned char, 256> data;
     for (int v = 0; v < 256; ++v)
         data[size_t(v)] = static_cast<unsigned char>(lines.data ? busByte(v, *lines.data) : v);
@@ -42,8 +84,14 @@ QByteArray unscramble(QByteArrayView memory, const LineAssignment& lines)
     QByteArray image(length, '\0');
     auto* out = reinterpret_cast<unsigned char*>(image.data());
     const auto* in = reinterpret_cast<const unsigned char*>(memory.data());
+    if (!lines.address) {
+        for (qsizetype n = 0; n < length; ++n)
+            out[n] = data[in[n]];
+        return image;
+    }
+    const std::vector<std::int32_t> bus = busAddresses(length, *lines.address);
     for (qsizetype n = 0; n < length; ++n) {
-        const qsizetype target = lines.address ? busAddress(std::int32_t(n), *lines.address) : n;
+        const qsizetype target = bus[size_t(n)];
         if (target < length)
             out[target] = data[in[n]];
     }

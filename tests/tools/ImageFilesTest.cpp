@@ -307,14 +307,15 @@ TEST_F(Compare, PrefixOfOneByteLessIsALengthDifference)
 
 TEST_F(Compare, UnreadableFileIsNamed)
 {
+    // A folder cannot be opened as a file, whoever runs the test.
     const QString a = file("a", "abc");
-    const QString locked = file("locked", "abc");
-    QFile::setPermissions(locked, QFileDevice::WriteOwner);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    const CompareResult r = compareFiles(a, locked);
-    EXPECT_EQ(r.outcome, CompareOutcome::Failed);
-    EXPECT_EQ(failureText(r.failure), "无法读取文件：" + locked);
+    const QString folder = path("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const auto& [first, second] : {std::pair(a, folder), std::pair(folder, a)}) {
+        const CompareResult r = compareFiles(first, second);
+        EXPECT_EQ(r.outcome, CompareOutcome::Failed);
+        EXPECT_EQ(failureText(r.failure), "无法读取文件：" + folder);
+    }
 }
 
 // --- Same file ------------------------------------------------------------------

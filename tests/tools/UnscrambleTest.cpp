@@ -161,6 +161,33 @@ TEST(UnscrambleProperty, PermutationFillsEveryPositionOfAFullImage)
     EXPECT_EQ(unscramble(image, lines).count(char(0x5A)), 65536);
 }
 
+TEST(UnscrambleProperty, WholeImagesMatchTheMappingsByteByByte)
+{
+    // Random assignments, some with repeated bus lines, against the two
+    // mappings applied one byte after another.
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        AddressLines address = straightAddress();
+        std::shuffle(address.begin(), address.end(), rng);
+        if (seed % 2 == 0)
+            address[rng() % 16] = int(rng() % 16);
+        DataLines data = straightData();
+        std::shuffle(data.begin(), data.end(), rng);
+        const qsizetype length = seed == 1 ? 65536 : qsizetype(rng() % 65536);
+        QByteArray image(length, Qt::Uninitialized);
+        for (char& c : image)
+            c = char(rng());
+
+        QByteArray expected(length, '\0');
+        for (qsizetype n = 0; n < length; ++n) {
+            const qsizetype target = busAddress(std::int32_t(n), address);
+            if (target < length)
+                expected[target] = char(busByte(static_cast<unsigned char>(image[n]), data));
+        }
+        EXPECT_TRUE(unscramble(image, {address, data}) == expected) << "seed " << seed;
+    }
+}
+
 // --- Line-number texts and the checks before a run -------------------------
 
 struct NumberRow {
