@@ -126,13 +126,6 @@ void makeOptions(QWidget* parent, int n, std::array<QRadioButton*, N>& group,
     }
 }
 
-// Check boxes of this dialog: Yes and No, the answer unused.
-void checkMessage(const QString& text)
-{
-    platform::msgBox(text, QStringLiteral("信息"), platform::Icon::Exclamation,
-                     platform::Buttons::YesNo);
-}
-
 // An ordinary file: not a folder, not hidden.
 bool ordinaryFileExists(const QString& path)
 {
@@ -537,11 +530,11 @@ void zhform::Command3_Click()
     const StartChecks& checks =
         conversion ? ConversionChecks : mode == Disassembly ? DisassemblyChecks : PortingChecks;
     if (Text1->text().isEmpty()) {
-        checkMessage(QString::fromUtf8(checks.noInput));
+        CheckMessage(QString::fromUtf8(checks.noInput));
         return;
     }
     if (!ordinaryFileExists(Text1->text())) {
-        checkMessage(QString::fromUtf8(checks.missingInput));
+        CheckMessage(QString::fromUtf8(checks.missingInput));
         return;
     }
     if (conversion)
@@ -549,7 +542,7 @@ void zhform::Command3_Click()
     else
         Module1::CurrentFile = Text1->text();
     if (Text2->text().isEmpty()) {
-        checkMessage(QString::fromUtf8(checks.noOutput));
+        CheckMessage(QString::fromUtf8(checks.noOutput));
         return;
     }
     SecondFile = Text2->text();
@@ -575,7 +568,8 @@ void zhform::runConversion(bool toObj)
 {
     const objfile::Outcome outcome = objfile::convert(
         toObj ? objfile::Direction::BinToObj : objfile::Direction::ObjToBin, FirstFile, SecondFile);
-    platform::msgBox(objfile::message(outcome), QStringLiteral("信息"), platform::Icon::Exclamation,
-                     outcome == objfile::Outcome::SameFile ? platform::Buttons::YesNo
-                                                           : platform::Buttons::Ok);
+    if (outcome == objfile::Outcome::SameFile)
+        CheckMessage(objfile::message(outcome));
+    else
+        ResultMessage(objfile::message(outcome));
 }

@@ -103,6 +103,19 @@ public:
     virtual void Port48To51();
     virtual void RunFileTool();
 
+    // --- The file utilities RunFileTool dispatches to on the mode key.
+    virtual void ConvertHexToBin();
+    virtual void ConvertBinToHex();
+    virtual void SplitFile();
+    virtual void MergeFiles();
+    virtual void CompareFiles();
+
+    // Message boxes of the file utilities, titled "信息" with the
+    // exclamation icon. A check message offers Yes and No and its answer is
+    // not used; a result message has OK.
+    static void CheckMessage(const QString& text);
+    static void ResultMessage(const QString& text);
+
     // --- Helpers for launchers and workers --------------------------------
     enum class StartRule { R1, R2, R3, RM };
     // Enables Start when the rule holds, disables it otherwise.

@@ -4,4 +4,6 @@
 void zhform::Disassemble51() {}
 void zhform::Disassemble48() {}
 void zhform::Port48To51() {}
-void zhform::RunFileTool() {}
+void zhform::SplitFile() {}
+void zhform::MergeFiles() {}
+void zhform::CompareFiles() {}

@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-wqy-microhei
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils as31 sdcc-ucsim socat xxd
+  mdbtools mdbtools-dev
 )
 
 missing=()

@@ -128,7 +128,7 @@ void editForm::Form_Load()
     RichTextBox1_Change();
     RichTextBox1_SelChange();
     Show();
-    RichTextBox1->setFocus();
+    RichTextBox1->takeFocus();
     QCoreApplication::processEvents();
     if (MDIForm1* m = mainForm())
         m->setCommandEnabled(QStringLiteral("ZT"), true);
