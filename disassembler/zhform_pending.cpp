@@ -4,6 +4,3 @@
 void zhform::Disassemble51() {}
 void zhform::Disassemble48() {}
 void zhform::Port48To51() {}
-void zhform::SplitFile() {}
-void zhform::MergeFiles() {}
-void zhform::CompareFiles() {}

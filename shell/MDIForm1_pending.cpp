@@ -2,5 +2,4 @@
 #include "shell/MDIForm1.h"
 
 void MDIForm1::emMCS51_Click() {}
-void MDIForm1::binzh_Click() {}
 void MDIForm1::yz48_Click() {}
