@@ -295,7 +295,7 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     Option3[2]->setVisible(false);
 
     // Split: in the place of the second file, which that mode hides.
-    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 3015);
+    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 3435);
     Label3 = makeLabel(Frame8, QStringLiteral("Label3"), QStringLiteral("片内ROM空间"), 240, 420, 1560);
     Combo3 = new QComboBox(Frame8);
     Combo3->setObjectName(QStringLiteral("Combo3"));
@@ -303,7 +303,7 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     Combo3->setEditable(true);
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     place(Combo3, 1920, 360, 1560, 435);
-    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 1980);
+    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 2400);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label4->setWordWrap(true);
 
