@@ -114,22 +114,32 @@ std::optional<int> lineNumber(const QString& text, int highest)
     return v;
 }
 
+namespace {
+
+// The numbers of the boxes; false when a ticked option's box holds none.
+// Boxes of an option that is not ticked stand on their own lines.
+template <size_t N>
+bool parseLines(const std::array<QString, N>& texts, bool ticked, std::array<int, N>& lines)
+{
+    for (size_t i = 0; i < N; ++i) {
+        const std::optional<int> k = lineNumber(texts[i], int(N) - 1);
+        if (ticked && !k)
+            return false;
+        lines[i] = k.value_or(int(i));
+    }
+    return true;
+}
+
+} // namespace
+
 UnscrambleCheck checkBoxes(const UnscrambleBoxes& boxes, LineAssignment& lines)
 {
     AddressLines address{};
-    for (size_t i = 0; i < address.size(); ++i) {
-        const std::optional<int> k = lineNumber(boxes.address[i], 15);
-        if (boxes.addressTicked && !k)
-            return UnscrambleCheck::BadAddressLine;
-        address[i] = k.value_or(int(i));
-    }
+    if (!parseLines(boxes.address, boxes.addressTicked, address))
+        return UnscrambleCheck::BadAddressLine;
     DataLines data{};
-    for (size_t i = 0; i < data.size(); ++i) {
-        const std::optional<int> k = lineNumber(boxes.data[i], 7);
-        if (boxes.dataTicked && !k)
-            return UnscrambleCheck::BadDataLine;
-        data[i] = k.value_or(int(i));
-    }
+    if (!parseLines(boxes.data, boxes.dataTicked, data))
+        return UnscrambleCheck::BadDataLine;
     // Two memory data lines on one bus line, ticked or not; a box that
     // holds no number is compared as text.
     for (size_t j = 0; j < data.size(); ++j) {

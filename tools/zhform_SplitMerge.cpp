@@ -75,6 +75,19 @@ bool checkPath(const QString& path, const char* empty, const char* missing)
     return true;
 }
 
+// Merge and compare: both input paths checked in turn, each kept once it
+// passes.
+bool checkInputs(zhform* f, const char* const (&texts)[4])
+{
+    if (!checkPath(f->Text1->text(), texts[0], texts[1]))
+        return false;
+    f->FirstFile = f->Text1->text();
+    if (!checkPath(f->Text2->text(), texts[2], texts[3]))
+        return false;
+    f->SecondFile = f->Text2->text();
+    return true;
+}
+
 } // namespace
 
 void zhform::filterText9Keys()
@@ -119,12 +132,9 @@ void zhform::Combo3_Click()
 
 void zhform::MergeFiles()
 {
-    if (!checkPath(Text1->text(), "请选择待合并的第一个文件！", "待合并的第一个文件不存在！"))
+    if (!checkInputs(this, {"请选择待合并的第一个文件！", "待合并的第一个文件不存在！",
+                            "请选择待合并的第二个文件！", "待合并的第二个文件不存在！"}))
         return;
-    FirstFile = Text1->text();
-    if (!checkPath(Text2->text(), "请选择待合并的第二个文件！", "待合并的第二个文件不存在！"))
-        return;
-    SecondFile = Text2->text();
     const QString output = Text4->text();
     if (output.isEmpty()) {
         CheckMessage(QStringLiteral("请选择合并后的文件存放地址！"));
@@ -197,12 +207,9 @@ void zhform::Text9_Change()
 
 void zhform::CompareFiles()
 {
-    if (!checkPath(Text1->text(), "请选择待比较的第一个文件！", "待比较的第一个文件不存在！"))
+    if (!checkInputs(this, {"请选择待比较的第一个文件！", "待比较的第一个文件不存在！",
+                            "请选择待比较的第二个文件！", "待比较的第二个文件不存在！"}))
         return;
-    FirstFile = Text1->text();
-    if (!checkPath(Text2->text(), "请选择待比较的第二个文件！", "待比较的第二个文件不存在！"))
-        return;
-    SecondFile = Text2->text();
     const CompareResult result = compareFiles(FirstFile, SecondFile);
     ResultMessage(result.outcome == CompareOutcome::Failed ? failureText(result.failure)
                                                            : compareText(result));

@@ -47,6 +47,23 @@ void zhform::Check1_Click(int index)
         setLinesJumpered(Combo2, Check1[0]->isChecked());
 }
 
+namespace {
+
+// One of the mode's pickers: the chosen path goes into its variable and
+// its box; only the pickers set the run button.
+void pick(zhform* f, const platform::FileRequest& r, QString& path, QLineEdit* box)
+{
+    const std::optional<QString> chosen =
+        r.mustExist ? platform::dialogs().openFile(r) : platform::dialogs().saveFile(r);
+    if (!chosen || chosen->isEmpty())
+        return;
+    path = *chosen;
+    box->setText(*chosen);
+    f->Command5->setEnabled(!f->Text5->text().isEmpty() && !f->Text6->text().isEmpty());
+}
+
+} // namespace
+
 void zhform::Command6_Click()
 {
     platform::FileRequest r;
@@ -54,12 +71,7 @@ void zhform::Command6_Click()
     r.filter = QStringLiteral("Text Files (*.bin)|*.bin|All Files (*.*)|*.*");
     r.defaultExt = QStringLiteral("bin");
     r.mustExist = true;
-    const std::optional<QString> path = platform::dialogs().openFile(r);
-    if (!path || path->isEmpty())
-        return;
-    FirstFile = *path;
-    Text5->setText(*path);
-    Command5->setEnabled(!Text5->text().isEmpty() && !Text6->text().isEmpty());
+    pick(this, r, FirstFile, Text5);
 }
 
 void zhform::Command7_Click()
@@ -69,12 +81,7 @@ void zhform::Command7_Click()
     r.filter = QStringLiteral("Text Files (*.bin)|*.bin");
     r.defaultExt = QStringLiteral("bin");
     r.overwritePrompt = true;
-    const std::optional<QString> path = platform::dialogs().saveFile(r);
-    if (!path || path->isEmpty())
-        return;
-    SecondFile = *path;
-    Text6->setText(*path);
-    Command5->setEnabled(!Text5->text().isEmpty() && !Text6->text().isEmpty());
+    pick(this, r, SecondFile, Text6);
 }
 
 void zhform::Command5_Click()
