@@ -3,4 +3,3 @@
 
 void zhform::Disassemble51() {}
 void zhform::Disassemble48() {}
-void zhform::Port48To51() {}

@@ -30,7 +30,8 @@ bool writeWhole(const QString& path, const QByteArray& bytes);
 
 // True when both texts name one file: the same file through links (hard or
 // symbolic), or the same path when letter case is ignored, also when the
-// file does not exist yet.
+// file does not exist yet. Stricter than filepath::sameFile, which counts
+// case: a merge must never write over an input under another spelling.
 bool sameFile(const QString& a, const QString& b);
 
 } // namespace imagetools

@@ -12,12 +12,12 @@ using namespace shelltest;
 namespace {
 
 // Canonical lines as a save leaves them: label field, mnemonic, operands,
-// comment.
+// comment. START: is the longest label that still fits before the first stop.
 const char* const Source = "\tORG\t0000H\r\n"
                            "MAIN:\tMOV\tSP,#5FH\t;stack\r\n"
                            "\tMOV\tR0,#30H\r\n"
                            "LOOP:\tADD\tA,R0\t;sum\r\n"
-                           "\tLCALL\tDELAY\r\n"
+                           "START:\tLCALL\tDELAY\r\n"
                            "\tDJNZ\tR7,LOOP\r\n"
                            "L1:\tCJNE\tA,#10H,MAIN\t;again\r\n"
                            "\tMOVX\t@DPTR,A\r\n"

@@ -32,7 +32,13 @@ protected:
             return QStringLiteral("<%1 did not run>").arg(program);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-    QString pdfText() const { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
+    // CJK fonts share some glyphs with the Kangxi radicals, and pdftotext may
+    // map such a glyph back to the radical; NFKC folds it to the ideograph.
+    QString pdfText() const
+    {
+        return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .normalized(QString::NormalizationForm_KC);
+    }
     QString pdfFonts() const { return run(QStringLiteral("pdffonts"), {pdf}); }
     int pdfPages() const
     {
