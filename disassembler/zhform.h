@@ -4,6 +4,7 @@
 // is the caption of Label1; launchers configure the dialog and show it, and
 // Start dispatches on the key.
 
+#include "disassembler/DisasmState.h"
 #include "shell/FormBase.h"
 
 #include <QString>
@@ -91,6 +92,9 @@ public:
     std::uint8_t MergeFill = 0;
     QString CpuChoice = QStringLiteral("0");
     bool MergeByAddress = false;
+    // The disassemblers' code image and label table (CodeImage, ImageLength,
+    // DisasmLabels, DisasmLabelCount).
+    dasm::DisasmState Disasm;
 
     // --- Handlers ----------------------------------------------------------
     void Form_Load() override;
@@ -176,6 +180,10 @@ public:
 private:
     void makeLineGrids();
     void filterText9Keys();
+    using DisassembleFile = bool (*)(dasm::DisasmState&, const QString&, const QString&);
+    // Disassembles CurrentFile into SecondFile, then offers the result to
+    // the editor; a failure shows `failure`.
+    void runDisassembler(DisassembleFile run, const QString& failure);
     void pickFile(const Picker& picker, QLineEdit* box, QLineEdit* lengthBox);
     void selectOption(QRadioButton* const* group, int count, int index);
     void runConversion(bool toObj);
