@@ -1,12 +1,9 @@
 #include "tools/ImageIo.h"
 
+#include "common/SameFile.h"
 #include "common/TextFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 namespace imagetools {
 
@@ -34,36 +31,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return !path.isEmpty() && textfile::writeBytes(path, bytes);
 }
 
-namespace {
-
-// The path with links of its existing part resolved.
-QString resolved(const QString& path)
-{
-    const QFileInfo fi(path);
-    const QString file = fi.canonicalFilePath();
-    if (!file.isEmpty())
-        return file;
-    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    if (!folder.isEmpty())
-        return folder + QLatin1Char('/') + fi.fileName();
-    return QDir::cleanPath(fi.absoluteFilePath());
-}
-
-std::filesystem::path native(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-} // namespace
 
 bool sameFile(const QString& a, const QString& b)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    std::error_code error;
-    if (std::filesystem::equivalent(native(a), native(b), error))
-        return true;
-    return resolved(a).compare(resolved(b), Qt::CaseInsensitive) == 0;
+    return !a.isEmpty() && !b.isEmpty() && filepath::sameFile(a, b, Qt::CaseInsensitive);
 }
 
 } // namespace imagetools

@@ -28,10 +28,8 @@ bool readWhole(const QString& path, QByteArray& bytes);
 // file stays as it was and no partial file is left.
 bool writeWhole(const QString& path, const QByteArray& bytes);
 
-// True when both texts name one file: the same file through links (hard or
-// symbolic), or the same path when letter case is ignored, also when the
-// file does not exist yet. Stricter than filepath::sameFile, which counts
-// case: a merge must never write over an input under another spelling.
+// filepath::sameFile with letter case ignored, false for an empty text: a
+// merge must never write over an input under another spelling.
 bool sameFile(const QString& a, const QString& b);
 
 } // namespace imagetools
