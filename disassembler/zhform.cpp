@@ -237,7 +237,33 @@ constexpr StartChecks DisassemblyChecks{"请选择待反汇编的文件！", "�
 constexpr StartChecks PortingChecks{"请选择待移植的文件！", "待移植的文件不存在！",
                                     "请选择移植后的文件存放地址！"};
 
+// Start's three checks, each failure with its check message. The input
+// path goes to input once it is known to exist, the output to SecondFile.
+bool passChecks(zhform& f, const StartChecks& checks, QString& input)
+{
+    if (f.Text1->text().isEmpty()) {
+        zhform::CheckMessage(QString::fromUtf8(checks.noInput));
+        return false;
+    }
+    if (!ordinaryFileExists(f.Text1->text())) {
+        zhform::CheckMessage(QString::fromUtf8(checks.missingInput));
+        return false;
+    }
+    input = f.Text1->text();
+    if (f.Text2->text().isEmpty()) {
+        zhform::CheckMessage(QString::fromUtf8(checks.noOutput));
+        return false;
+    }
+    f.SecondFile = f.Text2->text();
+    return true;
+}
+
 } // namespace
+
+bool zhform::CheckConversionPaths()
+{
+    return passChecks(*this, ConversionChecks, FirstFile);
+}
 
 zhform::zhform() : FormBase(QString::fromLatin1(Name))
 {
@@ -529,23 +555,8 @@ void zhform::Command3_Click()
     }
     const StartChecks& checks =
         conversion ? ConversionChecks : mode == Disassembly ? DisassemblyChecks : PortingChecks;
-    if (Text1->text().isEmpty()) {
-        CheckMessage(QString::fromUtf8(checks.noInput));
+    if (!passChecks(*this, checks, conversion ? FirstFile : Module1::CurrentFile))
         return;
-    }
-    if (!ordinaryFileExists(Text1->text())) {
-        CheckMessage(QString::fromUtf8(checks.missingInput));
-        return;
-    }
-    if (conversion)
-        FirstFile = Text1->text();
-    else
-        Module1::CurrentFile = Text1->text();
-    if (Text2->text().isEmpty()) {
-        CheckMessage(QString::fromUtf8(checks.noOutput));
-        return;
-    }
-    SecondFile = Text2->text();
 
     if (conversion) {
         runConversion(mode == BinToObj);
