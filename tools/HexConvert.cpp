@@ -54,6 +54,22 @@ QString script(const Job& job)
            QString::fromLatin1(job.direction == Direction::HexToBin ? HexScript : BinScript);
 }
 
+// The scratch copy of the input: no atomic replacement needed, a failed
+// write is removed.
+bool writeScratch(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+        f.flush()) {
+        f.close();
+        if (f.error() == QFileDevice::NoError)
+            return true;
+    }
+    f.close();
+    QFile::remove(path);
+    return false;
+}
+
 Outcome fail(Status status, const QString& path = QString())
 {
     return {status, path, 0};
@@ -113,7 +129,7 @@ Outcome convert(const Job& job, const std::function<bool()>& replaceOutput)
         if (present(stale) && !QFile::remove(stale))
             return fail(Status::CannotDelete, stale);
     }
-    if (!textfile::writeBytes(in, input))
+    if (!writeScratch(in, input))
         return fail(Status::CannotWrite, in);
     input.clear();
 

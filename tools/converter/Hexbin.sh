@@ -58,17 +58,17 @@ else
     srec_cat "$in" "$format" -o "$via" -Intel 2>/dev/null || exit 1
     in=$via format=-Intel
   fi
-  srec_cat "$in" "$format" -crop 0 0x10000 \
-      -fill "$byte" 0 -maximum-address '(' "$in" "$format" -crop 0 0x10000 ')' \
-      -o "$tmp" -Binary 2>/dev/null &
-  converting=$!
-  # Data above FFFFH is refused: beside the image, only the end record.
-  outside=$(srec_cat "$in" "$format" -exclude 0 0x10000 -o - -Intel 2>/dev/null) || {
-    wait "$converting"
-    exit 1
-  }
-  wait "$converting" || exit 1
-  [ "$outside" = ":00000001FF" ] || exit 1
+  # The highest address plus one, as eight hex digits after ":04000000".
+  top=$(srec_cat -generate 0 4 -constant-big-endian \
+      -maximum-address '(' "$in" "$format" ')' 4 \
+      -o - -Intel -address-length=2 2>/dev/null) || exit 1
+  top=${top#:04000000}
+  top=${top%"${top#????????}"}
+  case $top in *[!0-9A-F]*|'') exit 1 ;; esac
+  # Data above FFFFH is refused; at FFFFFFFFH the sum wraps to 0.
+  end=$((0x$top))
+  [ "$end" -ge 1 ] && [ "$end" -le 65536 ] || exit 1
+  srec_cat "$in" "$format" -fill "$byte" 0 "$end" -o "$tmp" -Binary 2>/dev/null || exit 1
 fi
 
 mv -f "$tmp" "$out" || exit 1
