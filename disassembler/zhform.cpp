@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 #include <optional>
 
@@ -88,24 +90,58 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, 
     return l;
 }
 
-// A box standing in the blank gap of its label's caption; the blanks are
-// widened so that eight digits fit.
+// Paints a gap label's caption around the box standing in its blank gap:
+// the text before the gap at the left, the text after it right of the box.
+// (Widening the blanks through word spacing fails for Chinese text.)
+class GapPainter : public QObject {
+public:
+    GapPainter(QLabel* label, const QString& before, const QString& after, int afterX)
+        : QObject(label), m_before(before), m_after(after), m_afterX(afterX)
+    {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* label = static_cast<QLabel*>(watched);
+        QPainter painter(label);
+        const QRect r = label->contentsRect();
+        const auto draw = [&](const QRect& rect, const QString& text) {
+            label->style()->drawItemText(&painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
+                                         label->palette(), label->isEnabled(), text,
+                                         label->foregroundRole());
+        };
+        draw(r, m_before);
+        draw(r.adjusted(m_afterX, 0, 0, 0), m_after);
+        return true;
+    }
+
+private:
+    QString m_before;
+    QString m_after;
+    int m_afterX;
+};
+
+// A box standing in the blank gap of its label's caption, wide enough for
+// eight digits.
 QLineEdit* makeGapBox(QWidget* parent, int n, QLabel* label, const QString& before, int gapBlanks)
 {
-    QFont font = label->font();
-    const QFontMetrics plain(font);
+    const QFontMetrics plain(label->font());
     const int boxWidth = plain.horizontalAdvance(QStringLiteral("00000000")) + 12;
-    const int blank = plain.horizontalAdvance(QLatin1Char(' '));
     const int pad = 4;
-    font.setWordSpacing(qMax(0.0, qreal(boxWidth + 2 * pad - gapBlanks * blank) / gapBlanks));
-    label->setFont(font);
-    label->resize(QFontMetrics(font).horizontalAdvance(label->text()) + pad, label->height());
+    const int boxX = plain.horizontalAdvance(before) + pad;
+    const int afterX = boxX + boxWidth + pad;
+    const QString after = label->text().mid(before.size() + gapBlanks);
+    new GapPainter(label, before, after, afterX);
+    label->resize(afterX + plain.horizontalAdvance(after) + pad, label->height());
 
     auto* t = new QLineEdit(parent);
     t->setObjectName(QStringLiteral("Text%1").arg(n));
     t->setFont(makeFont(u"宋体", 10.5));
     const int h = plain.height() + 6;
-    t->setGeometry(label->x() + plain.horizontalAdvance(before) + pad,
+    t->setGeometry(label->x() + boxX,
                    label->y() + (label->height() - h) / 2, boxWidth, h);
     return t;
 }
