@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -66,23 +67,43 @@ QByteArray intelHex(const QByteArray& image)
     return text + ":00000001FF\r\n";
 }
 
+// CPU seconds used by finished child processes so far.
+double childCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return secs(u.ru_utime) + secs(u.ru_stime);
+}
+
+// The converters' own CPU time per run, which a busy machine does not inflate.
+void countChildCpu(benchmark::State& state, double before)
+{
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter((childCpu() - before) * 1000, benchmark::Counter::kAvgIterations);
+}
+
 void BM_DialogHexToBinFill(benchmark::State& state)
 {
+    const double before = childCpu();
     for (auto _ : state) {
         g_dialog->Command3_Click();
         if (g_dialogs.last != QStringLiteral("转换完成！"))
             state.SkipWithError(qPrintable(g_dialogs.last));
     }
+    countChildCpu(state, before);
 }
 
 void BM_SrecCatHexToBinFill(benchmark::State& state)
 {
     const QStringList args{g_hex, "-Intel", "-fill", "0xFF", "0", "-maximum-address", g_hex,
                            "-Intel", "-o", g_direct, "-Binary"};
+    const double before = childCpu();
     for (auto _ : state) {
         if (QProcess::execute(QStringLiteral("srec_cat"), args) != 0)
             state.SkipWithError("srec_cat failed");
     }
+    countChildCpu(state, before);
 }
 
 BENCHMARK(BM_DialogHexToBinFill)->Unit(benchmark::kMillisecond)->UseRealTime();
