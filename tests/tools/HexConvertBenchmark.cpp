@@ -1,11 +1,12 @@
 // The hex-to-bin path from the tools dialog's Start, beside srec_cat run
 // directly on the same file: the Intel HEX of a 64 KB image, FFH fill.
 
+#include "common/TextFile.h"
 #include "disassembler/zhform.h"
-#include "platform/Dialogs.h"
 #include "platform/Settings.h"
 #include "shell/MDIForm1.h"
 #include "shell/WindowManager.h"
+#include "support/ScriptedDialogs.h"
 #include "tools/HexConvert.h"
 
 #include <QApplication>
@@ -22,26 +23,6 @@
 
 namespace {
 
-// Answers Yes to the overwrite question and remembers the last box.
-class AnsweringDialogs : public platform::Dialogs {
-public:
-    QString last;
-    platform::Answer message(const platform::MessageRequest& r) override
-    {
-        last = r.text;
-        return r.buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::Ok;
-    }
-    std::optional<QString> openFile(const platform::FileRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const platform::FileRequest&) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    bool printSetup(QPrinter&) override { return false; }
-    bool clipboardHasText() override { return false; }
-    QString clipboardText() override { return QString(); }
-    void setClipboardText(const QString&) override {}
-    void clearClipboard() override {}
-};
-
-AnsweringDialogs g_dialogs;
 zhform* g_dialog = nullptr;
 QString g_hex;
 QString g_direct;
@@ -83,13 +64,23 @@ void countChildCpu(benchmark::State& state, double before)
         benchmark::Counter((childCpu() - before) * 1000, benchmark::Counter::kAvgIterations);
 }
 
+using ostrelin::test::scripted;
+
+// Start, Yes to the overwrite question; false unless the run reports done.
+bool convertOnce()
+{
+    scripted().reset();
+    scripted().answers.push_back(platform::Answer::Yes);
+    g_dialog->Command3_Click();
+    return scripted().messageTexts().endsWith(QStringLiteral("转换完成！"));
+}
+
 void BM_DialogHexToBinFill(benchmark::State& state)
 {
     const double before = childCpu();
     for (auto _ : state) {
-        g_dialog->Command3_Click();
-        if (g_dialogs.last != QStringLiteral("转换完成！"))
-            state.SkipWithError(qPrintable(g_dialogs.last));
+        if (!convertOnce())
+            state.SkipWithError(qPrintable(scripted().messageTexts().join(QLatin1Char('|'))));
     }
     countChildCpu(state, before);
 }
@@ -109,12 +100,6 @@ void BM_SrecCatHexToBinFill(benchmark::State& state)
 BENCHMARK(BM_DialogHexToBinFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SrecCatHexToBinFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,7 +108,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    platform::setDialogs(&g_dialogs);
+    ostrelin::test::installScriptedDialogs();
 
     QTemporaryDir dir;
     const QString scratch = dir.filePath(QStringLiteral("ls51/"));
@@ -141,7 +126,7 @@ int main(int argc, char** argv)
     g_hex = dir.filePath(QStringLiteral("image.hex"));
     g_direct = dir.filePath(QStringLiteral("direct.bin"));
     const QString out = dir.filePath(QStringLiteral("image.bin"));
-    if (!writeFile(g_hex, intelHex(image)))
+    if (!textfile::writeBytes(g_hex, intelHex(image)))
         return 1;
 
     auto main = std::make_unique<MDIForm1>();
@@ -152,10 +137,10 @@ int main(int argc, char** argv)
     g_dialog->Option2[1]->click();
     g_dialog->Text1->setText(g_hex);
     g_dialog->Text2->setText(out);
-    g_dialog->Command3_Click();
     QFile result(out);
-    if (!result.open(QIODevice::ReadOnly) || result.readAll() != image) {
-        std::fprintf(stderr, "the converter did not give the image back: %s\n", qPrintable(g_dialogs.last));
+    if (!convertOnce() || !result.open(QIODevice::ReadOnly) || result.readAll() != image) {
+        std::fprintf(stderr, "the converter did not give the image back: %s\n",
+                     qPrintable(scripted().messageTexts().join(QLatin1Char('|'))));
         return 1;
     }
 

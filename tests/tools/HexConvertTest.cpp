@@ -410,6 +410,9 @@ void PrintTo(const BinRow& r, std::ostream* os)
     *os << r.name;
 }
 
+const char* const At100 =
+    ":10010000303132333435363738393A3B3C3D3E3F77\r\n:0401100040414243E5\r\n:00000001FF\r\n";
+
 class RealBinToHex : public HexConvertFixture, public ::testing::WithParamInterface<BinRow> {};
 
 TEST_P(RealBinToHex, WritesExactTextOrRefusesTheStart)
@@ -435,10 +438,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BinRow{"Zero", "0",
                ":10000000303132333435363738393A3B3C3D3E3F78\r\n:0400100040414243E6\r\n:00000001FF\r\n"},
-        BinRow{"Hex100", "100",
-               ":10010000303132333435363738393A3B3C3D3E3F77\r\n:0401100040414243E5\r\n:00000001FF\r\n"},
-        BinRow{"Hex100WithH", "100h",
-               ":10010000303132333435363738393A3B3C3D3E3F77\r\n:0401100040414243E5\r\n:00000001FF\r\n"},
+        BinRow{"Hex100", "100", At100},
+        BinRow{"Hex100WithH", "100h", At100},
         BinRow{"LastByteAtFFFF", "FFECH",
                ":10FFEC00303132333435363738393A3B3C3D3E3F8D\r\n:04FFFC0040414243FB\r\n:00000001FF\r\n"},
         BinRow{"Blank", "1 2", nullptr},
