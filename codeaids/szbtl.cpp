@@ -366,10 +366,10 @@ void szbtl::Form_Load()
     TmodT0 = 0;
     TmodT1 = 0;
     const int left = qRound(platform::screenWidthTwips() * 0.5 - 2895);
-    const int top = qRound(fixedwindow::screenHeightTwips() / 20.0);
+    const int top = qRound(platform::screenHeightTwips() / 20.0);
     Show();
     fixedwindow::fixFrame(this, ClientWidth, ClientHeight);
-    fixedwindow::moveToVisible(this, left, top);
+    fixedwindow::moveTo(this, left, top);
 }
 
 void szbtl::setCaption(const QString& caption)

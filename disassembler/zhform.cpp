@@ -7,7 +7,9 @@
 #include "shell/FixedWindow.h"
 #include "shell/WindowManager.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -45,6 +47,18 @@ constexpr int FileFrameHeight = 1455;
 constexpr int Frame1Top = 720;
 constexpr int Frame2Top = 2280;
 constexpr int OptionsTop = 3840;
+
+// The unscrambling mode's frames and line grids.
+constexpr int UnscrambleFrameHeight = 1020;
+constexpr int Frame11Top = Frame1Top + UnscrambleFrameHeight + 60;
+constexpr int Frame7Top = Frame11Top + UnscrambleFrameHeight;
+constexpr int GridLeft = 1920;        // first column of boxes, inside Frame7
+constexpr int GridColumn = 2040;      // from one column to the next
+constexpr int GridLabelWidth = 780;
+constexpr int GridBoxWidth = 1080;
+constexpr int GridRow = 420;
+constexpr int AddressGridTop = 600;   // below its headings
+constexpr int DataGridTop = 2820;
 
 const QString LengthCaption = QStringLiteral("文件长度           字节");
 
@@ -162,13 +176,6 @@ void makeOptions(QWidget* parent, int n, std::array<QRadioButton*, N>& group,
     }
 }
 
-// An ordinary file: not a folder, not hidden.
-bool ordinaryFileExists(const QString& path)
-{
-    const QFileInfo fi(path);
-    return fi.isFile() && !fi.isHidden();
-}
-
 // Length in bytes of a file opened for reading; false when it cannot be.
 bool fileLength(const QString& path, qint64& length)
 {
@@ -281,7 +288,7 @@ bool passChecks(zhform& f, const StartChecks& checks, QString& input)
         zhform::CheckMessage(QString::fromUtf8(checks.noInput));
         return false;
     }
-    if (!ordinaryFileExists(f.Text1->text())) {
+    if (!zhform::OrdinaryFileExists(f.Text1->text())) {
         zhform::CheckMessage(QString::fromUtf8(checks.missingInput));
         return false;
     }
@@ -351,14 +358,15 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     Option3[2]->setVisible(false);
 
     // Split: in the place of the second file, which that mode hides.
-    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 3015);
+    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 3435);
     Label3 = makeLabel(Frame8, QStringLiteral("Label3"), QStringLiteral("片内ROM空间"), 240, 420, 1560);
     Combo3 = new QComboBox(Frame8);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setFont(makeFont(u"宋体", 10.5));
     Combo3->setEditable(true);
+    Combo3->setInsertPolicy(QComboBox::NoInsert);
     place(Combo3, 1920, 360, 1560, 435);
-    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 1980);
+    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 2400);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label4->setWordWrap(true);
 
@@ -376,16 +384,21 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     Command3->setEnabled(false);
 
     // Unscrambling: over the file frames and the lower part, Start included.
+    // Its file frames are lower than Frame1 and Frame2, and Frame7 starts
+    // where Frame11 ends, so nothing under them shows.
     Frame10 = makeFrame(this, 10, QString(), FileFrameLeft, Frame1Top, FileFrameWidth,
-                        FileFrameHeight);
+                        UnscrambleFrameHeight);
     Text5 = makeText(Frame10, 5, 240, 360, 7920);
-    Frame11 = makeFrame(this, 11, QString(), FileFrameLeft, Frame2Top, FileFrameWidth,
-                        FileFrameHeight);
+    Command6 = makeButton(Frame10, 6, QStringLiteral("浏  览"), 8400, 360);
+    Frame11 = makeFrame(this, 11, QString(), FileFrameLeft, Frame11Top, FileFrameWidth,
+                        UnscrambleFrameHeight);
     Text6 = makeText(Frame11, 6, 240, 360, 7920);
-    Frame7 = makeFrame(this, 7, QString(), FileFrameLeft, OptionsTop, FileFrameWidth,
-                       ClientHeight - OptionsTop - 120);
+    Command7 = makeButton(Frame11, 7, QStringLiteral("另存为"), 8400, 360);
+    Frame7 = makeFrame(this, 7, QString(), FileFrameLeft, Frame7Top, FileFrameWidth,
+                       ClientHeight - Frame7Top - 120);
     for (QGroupBox* f : {Frame10, Frame11, Frame7})
         f->setAutoFillBackground(true); // hides what lies under it
+    makeLineGrids();
 
     // The mode the caption and heading name at load.
     ShowOnlyFrames({1, 2, 3, 4});
@@ -414,8 +427,72 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Combo3, &QComboBox::editTextChanged, this, [this] { Combo3_Change(); });
+    connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Text9, &QLineEdit::textChanged, this, [this] { Text9_Change(); });
+    filterText9Keys();
+    for (size_t i = 0; i < Check1.size(); ++i)
+        connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(int(i)); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 
     resize(platform::twips(ClientWidth), platform::twips(ClientHeight));
+}
+
+// Address lines in four rows of four (A15 top left, A0 bottom right), data
+// lines in two rows (D7 top left); each box after its label, a heading
+// above each column and the option left of each grid's top row.
+void zhform::makeLineGrids()
+{
+    const auto makeCheck = [this](int index, const QString& caption, int top) {
+        auto* c = new QCheckBox(caption, Frame7);
+        c->setObjectName(QStringLiteral("Check1(%1)").arg(index));
+        c->setFont(makeFont(u"宋体", 10.5));
+        place(c, 240, top, 1560, 360);
+        Check1[size_t(index)] = c;
+    };
+    const auto makeGrid = [this](auto& boxes, int firstLabel, int firstHeading, QChar letter,
+                                 int top) {
+        const int lines = int(boxes.size());
+        for (int c = 0; c < 4; ++c) {
+            QLabel* h = makeLabel(Frame7, QStringLiteral("Label2(%1)").arg(firstHeading + c),
+                                  QStringLiteral("存储器--系统总线"), GridLeft + c * GridColumn,
+                                  top - 360, GridLabelWidth + GridBoxWidth);
+            h->setAlignment(Qt::AlignCenter);
+            Label2[size_t(firstHeading + c)] = h;
+        }
+        for (int slot = 0; slot < lines; ++slot) {
+            const int line = lines - 1 - slot;
+            const int left = GridLeft + (slot % 4) * GridColumn;
+            const int rowTop = top + (slot / 4) * GridRow;
+            const QString number = QString::number(line);
+            QLabel* l = makeLabel(Frame7, QStringLiteral("Label2(%1)").arg(firstLabel + line),
+                                  letter + number + QString(4 - number.size(), QLatin1Char('-'))
+                                      + letter,
+                                  left, rowTop + 15, GridLabelWidth);
+            Label2[size_t(firstLabel + line)] = l;
+            auto* box = new QComboBox(Frame7);
+            box->setObjectName(QStringLiteral("Combo%1(%2)").arg(lines == 16 ? 1 : 2).arg(line));
+            box->setFont(makeFont(u"宋体", 10.5));
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setEditText(number);
+            box->setEnabled(false);
+            place(box, left + GridLabelWidth, rowTop, GridBoxWidth, 360);
+            boxes[size_t(line)] = box;
+        }
+    };
+    makeCheck(1, QStringLiteral("地址线跳接"), AddressGridTop);
+    makeGrid(Combo1, 0, 24, QLatin1Char('A'), AddressGridTop);
+    makeCheck(0, QStringLiteral("数据线跳接"), DataGridTop);
+    makeGrid(Combo2, 16, 28, QLatin1Char('D'), DataGridTop);
+
+    Command5 = makeButton(Frame7, 5, QStringLiteral("还  原"), FileFrameWidth - 240 - 1800, 3720,
+                          1800, 480);
+    Command5->setToolTip(QStringLiteral("将跳线后的代码还原为正常的程序代码"));
+    Command5->setEnabled(false);
 }
 
 void zhform::Form_Load()
@@ -471,6 +548,12 @@ void zhform::selectOption(QRadioButton* const* group, int count, int index)
         Option4_Click(index);
     else if (group == Option5.data())
         Option5_Click(index);
+}
+
+bool zhform::OrdinaryFileExists(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && !fi.isHidden();
 }
 
 QString zhform::StripPath(const QString& path)

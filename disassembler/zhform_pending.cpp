@@ -1,9 +1,3 @@
 // Workers of the tools dialog whose tools are not built yet: they do nothing.
 #include "disassembler/zhform.h"
 
-void zhform::Disassemble51() {}
-void zhform::Disassemble48() {}
-void zhform::Port48To51() {}
-void zhform::SplitFile() {}
-void zhform::MergeFiles() {}
-void zhform::CompareFiles() {}

@@ -3,14 +3,13 @@
 // button) placed in twips inside the main window.
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <algorithm>
 
 #include "platform/Screen.h"
 #include "shell/FormBase.h"
+#include "shell/WindowManager.h"
 
 namespace fixedwindow {
 
@@ -28,12 +27,6 @@ inline QFont makeFont(const char16_t* family, double points, bool bold = false)
     return f;
 }
 
-inline int screenHeightTwips()
-{
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() * platform::TwipsPerPixel : 0;
-}
-
 // Call after Show(): the frame exists then.
 inline void fixFrame(FormBase* form, int clientWidthTwips, int clientHeightTwips)
 {
@@ -47,28 +40,15 @@ inline void fixFrame(FormBase* form, int clientWidthTwips, int clientHeightTwips
     }
 }
 
+// Moves the window; once the main window is shown, a part that would lie
+// outside its client area moves back inside.
 inline void moveTo(FormBase* form, int leftTwips, int topTwips)
 {
     const QPoint p(platform::twips(leftTwips), platform::twips(topTwips));
     if (QMdiSubWindow* s = form->subWindow())
-        s->move(p);
+        s->move(wm().fitToClientArea(QRect(p, s->size()), false).topLeft());
     else
         form->move(p);
-}
-
-// moveTo, but a main window smaller than the screen never hides part of
-// the window: it is moved back inside the area that holds it.
-inline void moveToVisible(FormBase* form, int leftTwips, int topTwips)
-{
-    moveTo(form, leftTwips, topTwips);
-    QMdiSubWindow* s = form->subWindow();
-    QMdiArea* area = s ? s->mdiArea() : nullptr;
-    if (!area || !area->isVisible())
-        return;
-    const QSize room = area->viewport()->size();
-    const int x = std::max(0, std::min(s->x(), room.width() - s->width()));
-    const int y = std::max(0, std::min(s->y(), room.height() - s->height()));
-    s->move(x, y);
 }
 
 // Fixes the frame and centres the window across the part of the main

@@ -2,7 +2,3 @@
 #include "shell/MDIForm1.h"
 
 void MDIForm1::emMCS51_Click() {}
-void MDIForm1::binzh_Click() {}
-void MDIForm1::yz48_Click() {}
-void MDIForm1::zcx1_Click() {}
-void MDIForm1::zcx2_Click() {}

@@ -1,33 +1,13 @@
 #include "tools/HexConvert.h"
 
-#include "common/TextFile.h"
 #include "platform/Process.h"
+#include "tools/ImageIo.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 namespace hexconvert {
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path nativePath(const QString& path)
-{
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
-// Where a path leads, links followed, also when its file does not exist.
-fs::path resolved(const QString& path)
-{
-    QString p = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40 && QFileInfo(p).isSymLink(); ++hops)
-        p = QFileInfo(p).symLinkTarget();
-    std::error_code ec;
-    fs::path r = fs::weakly_canonical(nativePath(p), ec);
-    return ec ? fs::path() : r;
-}
 
 // Exists, or is a link that leads nowhere.
 bool present(const QString& path)
@@ -77,15 +57,6 @@ Outcome fail(Status status, const QString& path = QString())
 
 } // namespace
 
-bool sameFile(const QString& a, const QString& b)
-{
-    std::error_code ec;
-    if (fs::equivalent(nativePath(a), nativePath(b), ec))
-        return true;
-    const fs::path ra = resolved(a);
-    return !ra.empty() && ra == resolved(b);
-}
-
 QString program()
 {
     return QStringLiteral("/bin/sh");
@@ -108,7 +79,7 @@ Outcome convert(const Job& job, const std::function<bool()>& replaceOutput)
     for (const QString& user : {job.input, job.output}) {
         for (const char* name :
              {ScratchHex, ScratchBin, ScratchTemp, ScratchTemp2, HexScript, BinScript}) {
-            if (sameFile(user, job.scratchDir + QString::fromLatin1(name)))
+            if (imagetools::sameFile(user, job.scratchDir + QString::fromLatin1(name)))
                 return fail(Status::ScratchFile, user);
         }
     }
@@ -118,7 +89,7 @@ Outcome convert(const Job& job, const std::function<bool()>& replaceOutput)
         return fail(Status::MissingConverter, script(job));
 
     QByteArray input;
-    if (!textfile::readBytes(job.input, input))
+    if (!imagetools::readWhole(job.input, input))
         return fail(Status::CannotRead, job.input);
 
     const QString in = scratchIn(job);
@@ -148,14 +119,14 @@ Outcome convert(const Job& job, const std::function<bool()>& replaceOutput)
         return fail(Status::NoResult);
     }
     QByteArray result;
-    const bool read = textfile::readBytes(out, result);
+    const bool read = imagetools::readWhole(out, result);
     QFile::remove(out);
     if (!read)
         return fail(Status::CannotRead, out);
 
     if (present(job.output) && !replaceOutput())
         return {};
-    if (!textfile::writeBytes(job.output, result))
+    if (!imagetools::writeWhole(job.output, result))
         return fail(Status::CannotWrite, job.output);
     return {};
 }
@@ -167,8 +138,9 @@ QString message(const Outcome& outcome)
     case Status::ScratchFile: return QStringLiteral("不能使用转换程序的临时文件：") + outcome.path;
     case Status::MissingConverter: return QStringLiteral("找不到转换程序：") + outcome.path;
     case Status::CannotDelete: return QStringLiteral("无法删除文件：") + outcome.path;
-    case Status::CannotRead: return QStringLiteral("无法读取文件：") + outcome.path;
-    case Status::CannotWrite: return QStringLiteral("无法写入文件：") + outcome.path;
+    case Status::CannotRead: return imagetools::failureText(imagetools::FileFailure::read(outcome.path));
+    case Status::CannotWrite:
+        return imagetools::failureText(imagetools::FileFailure::write(outcome.path));
     case Status::CannotStart: return QStringLiteral("转换失败：转换程序无法运行。");
     case Status::ExitCode:
         return QStringLiteral("转换失败：转换程序的退出码为 %1。").arg(outcome.exitCode);

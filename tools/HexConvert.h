@@ -63,8 +63,4 @@ Outcome convert(const Job& job, const std::function<bool()>& replaceOutput);
 QString message(const Outcome& outcome);
 bool isCheck(const Outcome& outcome);
 
-// True when both paths lead to one file: links followed, hard links
-// included, and also for a file that does not exist yet.
-bool sameFile(const QString& a, const QString& b);
-
 } // namespace hexconvert

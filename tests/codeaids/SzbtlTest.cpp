@@ -2,6 +2,9 @@
 // list picks, option clicks and typed keys, found by the controls' names.
 
 #include "codeaids/szbtl.h"
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "platform/Screen.h"
 #include "shell/FixedWindow.h"
 #include "shell/MDIForm1.h"
@@ -185,7 +188,7 @@ TEST_F(Szbtl, PlacedOnLoadAndClosedOnlyByTheMainWindow)
 {
     platform::overrideScreenWidthTwips(19200);
     main->trigger(QStringLiteral("btlsz"));
-    const int top = qRound(fixedwindow::screenHeightTwips() / 20.0);
+    const int top = qRound(platform::screenHeightTwips() / 20.0);
     EXPECT_EQ(win()->subWindow()->pos(), QPoint((9600 - 2895) / 15, top / 15));
     EXPECT_FALSE(win()->subWindow()->windowFlags() & Qt::WindowMaximizeButtonHint);
 
@@ -200,15 +203,16 @@ TEST_F(Szbtl, PlacedOnLoadAndClosedOnlyByTheMainWindow)
 
 TEST_F(Szbtl, AMainWindowNarrowerThanTheScreenKeepsItWhole)
 {
-    platform::overrideScreenWidthTwips(28800);
+    // A screen twice as wide as the one the maximised main window fills.
+    platform::overrideScreenWidthTwips(QGuiApplication::primaryScreen()->geometry().width() * 30);
     main->show();
     QCoreApplication::processEvents();
     main->trigger(QStringLiteral("btlsz"));
     const QMdiSubWindow* s = win()->subWindow();
     const QSize room = s->mdiArea()->viewport()->size();
-    ASSERT_LT(room.width(), (14400 - 2895) / 15 + s->width());
+    ASSERT_LT(room.width(), (platform::screenWidthTwips() / 2 - 2895) / 15 + s->width());
     EXPECT_EQ(s->x() + s->width(), room.width());
-    EXPECT_EQ(s->y(), qRound(fixedwindow::screenHeightTwips() / 20.0) / 15);
+    EXPECT_EQ(s->y(), qRound(platform::screenHeightTwips() / 20.0) / 15);
 }
 
 TEST_F(Szbtl, CloseAndRelaunchResetsEverything)

@@ -20,6 +20,8 @@ public:
     std::deque<std::optional<QString>> files;   // open and save dialogs
     std::deque<std::optional<QFont>> fonts;
     std::deque<bool> printSetups;
+    // PDF files chosen in accepted print setups, taken in order.
+    std::deque<QString> printSetupFiles;
 
     QList<platform::MessageRequest> messages;
     QList<platform::FileRequest> openRequests;
