@@ -10,10 +10,14 @@ namespace filepath {
 
 namespace {
 
-// The path with the links of its existing part resolved.
+// The path with the links of its existing part resolved; a link to a file
+// not there yet leads to where that file would be.
 QString resolved(const QString& path)
 {
-    const QFileInfo fi(path);
+    QString p = path;
+    for (int hops = 0; hops < 40 && QFileInfo(p).isSymLink(); ++hops)
+        p = QFileInfo(p).symLinkTarget();
+    const QFileInfo fi(p);
     const QString file = fi.canonicalFilePath();
     if (!file.isEmpty())
         return file;

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -16,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 #include <optional>
 
@@ -101,24 +104,58 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, 
     return l;
 }
 
-// A box standing in the blank gap of its label's caption; the blanks are
-// widened so that eight digits fit.
+// Paints a gap label's caption around the box standing in its blank gap:
+// the text before the gap at the left, the text after it right of the box.
+// (Widening the blanks through word spacing fails for Chinese text.)
+class GapPainter : public QObject {
+public:
+    GapPainter(QLabel* label, const QString& before, const QString& after, int afterX)
+        : QObject(label), m_before(before), m_after(after), m_afterX(afterX)
+    {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* label = static_cast<QLabel*>(watched);
+        QPainter painter(label);
+        const QRect r = label->contentsRect();
+        const auto draw = [&](const QRect& rect, const QString& text) {
+            label->style()->drawItemText(&painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
+                                         label->palette(), label->isEnabled(), text,
+                                         label->foregroundRole());
+        };
+        draw(r, m_before);
+        draw(r.adjusted(m_afterX, 0, 0, 0), m_after);
+        return true;
+    }
+
+private:
+    QString m_before;
+    QString m_after;
+    int m_afterX;
+};
+
+// A box standing in the blank gap of its label's caption, wide enough for
+// eight digits.
 QLineEdit* makeGapBox(QWidget* parent, int n, QLabel* label, const QString& before, int gapBlanks)
 {
-    QFont font = label->font();
-    const QFontMetrics plain(font);
+    const QFontMetrics plain(label->font());
     const int boxWidth = plain.horizontalAdvance(QStringLiteral("00000000")) + 12;
-    const int blank = plain.horizontalAdvance(QLatin1Char(' '));
     const int pad = 4;
-    font.setWordSpacing(qMax(0.0, qreal(boxWidth + 2 * pad - gapBlanks * blank) / gapBlanks));
-    label->setFont(font);
-    label->resize(QFontMetrics(font).horizontalAdvance(label->text()) + pad, label->height());
+    const int boxX = plain.horizontalAdvance(before) + pad;
+    const int afterX = boxX + boxWidth + pad;
+    const QString after = label->text().mid(before.size() + gapBlanks);
+    new GapPainter(label, before, after, afterX);
+    label->resize(afterX + plain.horizontalAdvance(after) + pad, label->height());
 
     auto* t = new QLineEdit(parent);
     t->setObjectName(QStringLiteral("Text%1").arg(n));
     t->setFont(makeFont(u"宋体", 10.5));
     const int h = plain.height() + 6;
-    t->setGeometry(label->x() + plain.horizontalAdvance(before) + pad,
+    t->setGeometry(label->x() + boxX,
                    label->y() + (label->height() - h) / 2, boxWidth, h);
     return t;
 }
@@ -243,7 +280,33 @@ constexpr StartChecks DisassemblyChecks{"请选择待反汇编的文件！", "�
 constexpr StartChecks PortingChecks{"请选择待移植的文件！", "待移植的文件不存在！",
                                     "请选择移植后的文件存放地址！"};
 
+// Start's three checks, each failure with its check message. The input
+// path goes to input once it is known to exist, the output to SecondFile.
+bool passChecks(zhform& f, const StartChecks& checks, QString& input)
+{
+    if (f.Text1->text().isEmpty()) {
+        zhform::CheckMessage(QString::fromUtf8(checks.noInput));
+        return false;
+    }
+    if (!zhform::OrdinaryFileExists(f.Text1->text())) {
+        zhform::CheckMessage(QString::fromUtf8(checks.missingInput));
+        return false;
+    }
+    input = f.Text1->text();
+    if (f.Text2->text().isEmpty()) {
+        zhform::CheckMessage(QString::fromUtf8(checks.noOutput));
+        return false;
+    }
+    f.SecondFile = f.Text2->text();
+    return true;
+}
+
 } // namespace
+
+bool zhform::CheckConversionPaths()
+{
+    return passChecks(*this, ConversionChecks, FirstFile);
+}
 
 zhform::zhform() : FormBase(QString::fromLatin1(Name))
 {
@@ -611,23 +674,8 @@ void zhform::Command3_Click()
     }
     const StartChecks& checks =
         conversion ? ConversionChecks : mode == Disassembly ? DisassemblyChecks : PortingChecks;
-    if (Text1->text().isEmpty()) {
-        CheckMessage(QString::fromUtf8(checks.noInput));
+    if (!passChecks(*this, checks, conversion ? FirstFile : Module1::CurrentFile))
         return;
-    }
-    if (!OrdinaryFileExists(Text1->text())) {
-        CheckMessage(QString::fromUtf8(checks.missingInput));
-        return;
-    }
-    if (conversion)
-        FirstFile = Text1->text();
-    else
-        Module1::CurrentFile = Text1->text();
-    if (Text2->text().isEmpty()) {
-        CheckMessage(QString::fromUtf8(checks.noOutput));
-        return;
-    }
-    SecondFile = Text2->text();
 
     if (conversion) {
         runConversion(mode == BinToObj);

@@ -146,6 +146,11 @@ public:
     static void CheckMessage(const QString& text);
     static void ResultMessage(const QString& text);
 
+    // Start's checks of the conversions: an input chosen and present, an
+    // output chosen. FirstFile and SecondFile take the paths; false after a
+    // check message.
+    bool CheckConversionPaths();
+
     // --- Helpers for launchers and workers --------------------------------
     enum class StartRule { R1, R2, R3, RM };
     // Enables Start when the rule holds, disables it otherwise.
