@@ -2,4 +2,3 @@
 #include "shell/MDIForm1.h"
 
 void MDIForm1::emMCS51_Click() {}
-void MDIForm1::binzh_Click() {}
