@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the IDE.
+# Installs what is missing, builds what the IDE needs, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh ostrelin starter_library
 
 # The hex converter's scripts go into the default scratch folder, created
 # when missing; a file already there is never replaced.
