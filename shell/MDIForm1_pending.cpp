@@ -3,7 +3,6 @@
 
 void MDIForm1::dasm51_Click() {}
 void MDIForm1::dasm48_Click() {}
-void MDIForm1::emMCS51_Click() {}
 void MDIForm1::send1_Click() {}
 void MDIForm1::htb_Click() {}
 void MDIForm1::bth_Click() {}
