@@ -50,22 +50,27 @@ W* control(QWidget* parent, const QString& name, int left, int top, int width, i
     return w;
 }
 
+// A button or label with its caption in 宋体 9.
+template <class W>
+W* captioned(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+             int height)
+{
+    auto* w = control<W>(parent, QString::fromLatin1(name), left, top, width, height);
+    w->setText(caption);
+    w->setFont(simFont(9));
+    return w;
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width)
 {
-    auto* b = control<QPushButton>(parent, QString::fromLatin1(name), left, top, width, 390);
-    b->setText(caption);
-    b->setFont(simFont(9));
-    return b;
+    return captioned<QPushButton>(parent, name, caption, left, top, width, 390);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top,
               int width)
 {
-    auto* l = control<QLabel>(parent, QString::fromLatin1(name), left, top, width, 240);
-    l->setText(caption);
-    l->setFont(simFont(9));
-    return l;
+    return captioned<QLabel>(parent, name, caption, left, top, width, 240);
 }
 
 } // namespace
@@ -81,6 +86,7 @@ emluator::emluator() : FormBase(QString::fromLatin1(Name)), m(sim::emulatorState
     m_slice->setObjectName(QStringLiteral("RunSlice"));
     m_slice->setInterval(0);
     connect(m_slice, &QTimer::timeout, this, [this] { runSlice(); });
+    m_sinceFlush.start();
 }
 
 emluator::~emluator()

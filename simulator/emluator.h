@@ -7,12 +7,15 @@
 // records what the views are to show (sim::StepView, the listing and dump
 // scroll values) and marks them due; flushViews() builds and assigns the
 // texts. Handlers outside a run flush before they return, so a box always
-// holds what the last refresh of its row would have left in it.
+// holds what the last refresh of its row would have left in it. During a
+// run the boxes are assigned at most at the screen's pace; every handler
+// of a user action, every box and the end of a run draw what is due first.
 
 #include "shell/FormBase.h"
 #include "simulator/EmulatorHooks.h"
 #include "simulator/WindowStep.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <array>
 
@@ -85,6 +88,8 @@ public:
     // to go on without waiting.
     void runSlice();
     bool running() const { return m_run != Run::None; }
+    // Instructions executed by the steps and runs of this opening.
+    std::uint64_t instructionsRun() const { return m_instructions; }
 
     // --- views ---------------------------------------------------------------
     void ShowPC();
@@ -147,9 +152,11 @@ private:
     // An instruction has blanked the ">" and not yet placed it again.
     bool m_inInstruction = false;
     std::array<QString, 9> m_boxText;
+    std::uint64_t m_instructions = 0;
     Run m_run = Run::None;
     QTimer* m_slice = nullptr;
     bool m_inSlice = false;
+    QElapsedTimer m_sinceFlush;
     bool m_loadFailed = false;
     bool m_placed = false;
 };

@@ -28,6 +28,7 @@ const QString ToBreakpointCaption = QStringLiteral("执行到断点");
 const QString StopCaption = QStringLiteral("停止运行");
 const QString SetBreakpointCaption = QStringLiteral("设置断点");
 const QString ClearBreakpointCaption = QStringLiteral("清除断点");
+constexpr qint64 kViewIntervalMs = 16;
 
 } // namespace
 
@@ -111,6 +112,7 @@ void emluator::Command7_Click() {}
 bool emluator::instructionStep(sim::RunFailure* failure)
 {
     m_inInstruction = true;
+    ++m_instructions;
     const sim::StepResult r = sim::windowStep(m, m_listScroll, m_view);
     if (r.refreshed) {
         m_inInstruction = false;
@@ -135,6 +137,7 @@ void emluator::startRun(Run run)
 
 void emluator::endRun()
 {
+    flushViews();
     m_slice->stop();
     m_run = Run::None;
     setRunButtons(true);
@@ -213,6 +216,9 @@ void emluator::runSlice()
         if ((n & 0x3FF) == 0 && Clock::now() >= deadline)
             break;
     }
-    flushViews();
+    // Painting the boxes a thousand times a second would cost more than the
+    // run itself; the screen shows some sixty frames a second.
+    if (m_run == Run::None || m_sinceFlush.elapsed() >= kViewIntervalMs)
+        flushViews();
     m_inSlice = false;
 }

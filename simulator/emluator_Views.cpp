@@ -13,7 +13,10 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QStringTokenizer>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <vector>
 
 namespace views = sim::views;
 
@@ -29,23 +32,56 @@ void setScroll(QScrollBar* bar, int value)
 
 } // namespace
 
+namespace {
+
+std::vector<QStringView> splitLines(const QString& text)
+{
+    std::vector<QStringView> lines;
+    for (QStringView line : QStringTokenizer(text, u"\r\n"))
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
 void emluator::setBox(int index, const QString& text)
 {
     QString& shown = m_boxText[size_t(index)];
     if (shown == text)
         return;
-    shown = text;
     RichTextBox* box = Text1[size_t(index)];
+    QTextDocument* doc = box->document();
+    const std::vector<QStringView> before = splitLines(shown);
+    const std::vector<QStringView> after = splitLines(text);
+    if (before.size() == after.size() && doc->blockCount() == int(after.size())) {
+        // Only the lines that changed are replaced: during a run the views
+        // are rewritten about a thousand times a second, and laying out a
+        // whole box each time would cost more than the instructions.
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (before[i] == after[i])
+                continue;
+            const QTextBlock b = doc->findBlockByNumber(int(i));
+            c.setPosition(b.position());
+            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            c.insertText(after[i].toString());
+        }
+        c.endEditBlock();
+        shown = text;
+        return;
+    }
+    shown = text;
     if (index != 0) {
         box->setText(text);
         return;
     }
     // The listing keeps its caret, so the arrow keys walk from line to line.
-    const QTextCursor before = box->textCursor();
-    const int line = before.blockNumber();
-    const int column = before.positionInBlock();
+    const QTextCursor caret = box->textCursor();
+    const int line = caret.blockNumber();
+    const int column = caret.positionInBlock();
     box->setText(text);
-    const QTextBlock block = box->document()->findBlockByNumber(line);
+    const QTextBlock block = doc->findBlockByNumber(line);
     if (block.isValid()) {
         QTextCursor c(block);
         c.setPosition(block.position() + std::min(column, block.length() - 1));
@@ -67,6 +103,7 @@ void emluator::refresh(unsigned views)
 
 void emluator::flushViews()
 {
+    m_sinceFlush.start();
     const unsigned due = m_due;
     m_due = 0;
     const views::Ram& ram = m_view.ram;
@@ -134,6 +171,7 @@ void emluator::VScroll2_Change()
 
 void emluator::TabStrip1_Click()
 {
+    flushViews();
     const int tab = TabStrip1->currentIndex();
     static constexpr int pageOfTab[5] = {1, 0, 0, 2, 3};
     if (tab < 0 || tab > 4)
@@ -157,8 +195,11 @@ void emluator::Text1_MouseDown(int index)
             Command1->setFocus();
         return;
     }
+    // The line under the caret in the listing as shown, before a run's
+    // due views are drawn.
     Module1::GetCaretLineCol(*Text1[0], m.CaretLine, m.CaretColumn);
     m.CaretLine += VScroll2->value();
+    flushViews();
     const int line = m.CaretLine - 1;
     // A line below the end of the listing moves nothing.
     if (m.listingLine(line).isEmpty())

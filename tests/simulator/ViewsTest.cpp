@@ -14,6 +14,15 @@ using sim::RunFailure;
 
 namespace {
 
+// n NOPs at 0000H upwards, one listing line each.
+void loadNops(sim::EmulatorCore& m, int n)
+{
+    QStringList listing;
+    for (int a = 0; a < n; ++a)
+        listing << listingCodeLine(a, QStringLiteral("00"));
+    m.loadImage(QByteArray(n, '\0'), listing);
+}
+
 QString lines(std::initializer_list<const char*> l)
 {
     QString s;
@@ -106,10 +115,7 @@ TEST_F(ViewTexts, DumpPagesAndTheirLastLines)
 
 TEST_F(ViewTexts, ListingShowsSixteenLinesAndTheMarkerAnInstructionBlanked)
 {
-    QStringList listing;
-    for (int i = 0; i < 10; ++i)
-        listing << listingCodeLine(i, QStringLiteral("00"));
-    m.loadImage(QByteArray(10, '\0'), listing);
+    loadNops(m, 10);
     m.Reset51();
     const QStringList shown = views::listingText(m, 0).split(QStringLiteral("\r\n"));
     ASSERT_EQ(shown.size(), 17);
@@ -136,10 +142,7 @@ TEST_P(KeepInSight, ScrollValue)
 {
     const SightRow& r = GetParam();
     sim::EmulatorCore m;
-    QStringList listing;
-    for (int i = 0; i < r.listingCount; ++i)
-        listing << listingCodeLine(i, QStringLiteral("00"));
-    m.loadImage({}, listing);
+    loadNops(m, r.listingCount);
     EXPECT_EQ(sim::keepInSight(m, r.line, r.scroll), r.expected);
 }
 
@@ -156,10 +159,7 @@ using Step = MachineTest;
 
 TEST_F(Step, InterpretersOwnAcceptanceShowsItsVector)
 {
-    QStringList listing;
-    for (int a = 0; a < 12; ++a)
-        listing << listingCodeLine(a, QStringLiteral("00"));
-    m.loadImage(QByteArray(12, '\0'), listing);
+    loadNops(m, 12);
     m.Reset51();
     ram(reg::IE) = 0x82; // EA, ET0
     m.SetBit(bitaddr::TF0, true);

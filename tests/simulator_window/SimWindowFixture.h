@@ -8,6 +8,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/RichTextBox.h"
 #include "shell/WindowManager.h"
+#include "shell/ShellFixture.h"
 #include "simulator/EmulatorCore.h"
 #include "simulator/emluator.h"
 #include "support/QtPrint.h"
@@ -36,29 +37,8 @@ inline emluator* window()
     return wm().ifLoaded<emluator>();
 }
 
-class SimWindowTest : public ::testing::Test {
+class SimWindowTest : public shelltest::ShellTest {
 public:
-    void SetUp() override
-    {
-        ostrelin::test::resetProgramState();
-        main = std::make_unique<MDIForm1>();
-        ASSERT_TRUE(dir.isValid());
-    }
-    void TearDown() override
-    {
-        main.reset();
-        ostrelin::test::resetProgramState();
-    }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    static void write(const QString& file, const QByteArray& content)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-    }
-
     // Assembles the source (lines joined with CR LF) into name.bin and
     // name.lt; returns the .bin path.
     QString assemble(const QString& source, const QString& name = QStringLiteral("p"))
@@ -112,8 +92,6 @@ public:
         return s;
     }
 
-    std::unique_ptr<MDIForm1> main;
-    QTemporaryDir dir;
 };
 
 } // namespace simwin
