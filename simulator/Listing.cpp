@@ -44,13 +44,6 @@ int columnAddress(const QString& line)
     return value;
 }
 
-void appendHexByte(QString& s, std::uint8_t v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    s += QLatin1Char(digits[v >> 4]);
-    s += QLatin1Char(digits[v & 15]);
-}
-
 } // namespace
 
 QString EmulatorCore::dumpLine(const std::uint8_t* memory, int line)
@@ -58,12 +51,12 @@ QString EmulatorCore::dumpLine(const std::uint8_t* memory, int line)
     QString s;
     s.reserve(54);
     const int base = line * 16;
-    appendHexByte(s, static_cast<std::uint8_t>(base >> 8));
-    appendHexByte(s, static_cast<std::uint8_t>(base & 0xFF));
+    appendHex(s, static_cast<std::uint8_t>(base >> 8));
+    appendHex(s, static_cast<std::uint8_t>(base & 0xFF));
     s += QLatin1String("H:");
     for (int i = 0; i < 16; ++i) {
         s += QLatin1Char(' ');
-        appendHexByte(s, memory[base + i]);
+        appendHex(s, memory[base + i]);
     }
     return s;
 }

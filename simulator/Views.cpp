@@ -1,23 +1,18 @@
 #include "simulator/Views.h"
 
+#include "simulator/HexDigits.h"
+
 namespace sim::views {
 
 namespace {
 
 const QLatin1String kEol("\r\n");
 
-void appendHex(QString& s, std::uint8_t v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    s += QLatin1Char(digits[v >> 4]);
-    s += QLatin1Char(digits[v & 15]);
-}
-
 // " 00H:" and the eight bits of the byte, bit 7 first.
 void appendBitGroup(QString& s, std::uint8_t label, std::uint8_t value)
 {
     s += QLatin1Char(' ');
-    appendHex(s, label);
+    sim::appendHex(s, label);
     s += QLatin1String("H:");
     for (int b = 7; b >= 0; --b) {
         s += QLatin1Char(' ');
@@ -31,8 +26,8 @@ QString pcText(std::int32_t pc)
 {
     QString s;
     s.reserve(4);
-    appendHex(s, static_cast<std::uint8_t>((pc >> 8) & 0xFF));
-    appendHex(s, static_cast<std::uint8_t>(pc & 0xFF));
+    sim::appendHex(s, static_cast<std::uint8_t>((pc >> 8) & 0xFF));
+    sim::appendHex(s, static_cast<std::uint8_t>(pc & 0xFF));
     return s;
 }
 
@@ -49,7 +44,7 @@ QString regsText(const Ram& ram)
         s += QLatin1String(" R");
         s += QLatin1Char(char('0' + n));
         s += QLatin1String(":   ");
-        appendHex(s, ram[bank * 8 + n]);
+        sim::appendHex(s, ram[bank * 8 + n]);
         s += kEol;
     }
     return s;
@@ -89,17 +84,17 @@ QString sfrText(const Ram& ram)
     QString s;
     s.reserve(240);
     s += QLatin1String("DPTR: ");
-    appendHex(s, ram[reg::DPH]);
-    appendHex(s, ram[reg::DPL]);
+    sim::appendHex(s, ram[reg::DPH]);
+    sim::appendHex(s, ram[reg::DPL]);
     s += QLatin1String("    A:    ");
-    appendHex(s, ram[reg::ACC]);
+    sim::appendHex(s, ram[reg::ACC]);
     s += kEol;
     for (const Pair& p : pairs) {
         s += QLatin1String(p.left);
-        appendHex(s, ram[p.leftAddress]);
+        sim::appendHex(s, ram[p.leftAddress]);
         s += QLatin1String("      ");
         s += QLatin1String(p.right);
-        appendHex(s, ram[p.rightAddress]);
+        sim::appendHex(s, ram[p.rightAddress]);
         s += kEol;
     }
     return s;
@@ -110,11 +105,11 @@ QString iramText(const Ram& ram)
     QString s;
     s.reserve(8 * 54);
     for (int j = 0; j < 0x80; j += 0x10) {
-        appendHex(s, static_cast<std::uint8_t>(j));
+        sim::appendHex(s, static_cast<std::uint8_t>(j));
         s += QLatin1String("H:");
         for (int i = 0; i < 16; ++i) {
             s += QLatin1Char(' ');
-            appendHex(s, ram[j + i]);
+            sim::appendHex(s, ram[j + i]);
         }
         s += kEol;
     }

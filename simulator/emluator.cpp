@@ -11,7 +11,9 @@
 #include "shell/WindowManager.h"
 #include "simulator/EmulatorCore.h"
 #include "simulator/Views.h"
+#include "simulator/emluatorControls.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,56 +23,23 @@
 #include <QTabBar>
 #include <QTimer>
 
+using namespace emluator_controls;
+
 namespace {
 
 constexpr int ClientWidth = 11700;
 constexpr int ClientHeight = 7260;
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::twipsRect(left, top, width, height));
-}
-
-// The views use 宋体 in a small size so that a listing line and a dump line
-// fit side by side on an 800-pixel screen; fixed-width where it is missing.
-QFont simFont(double points)
-{
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
-    f.setStyleHint(QFont::TypeWriter);
-    return f;
-}
-
-template <class W>
-W* control(QWidget* parent, const QString& name, int left, int top, int width, int height)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    place(w, left, top, width, height);
-    return w;
-}
-
-// A button or label with its caption in 宋体 9.
-template <class W>
-W* captioned(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-             int height)
-{
-    auto* w = control<W>(parent, QString::fromLatin1(name), left, top, width, height);
-    w->setText(caption);
-    w->setFont(simFont(9));
-    return w;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width)
 {
-    return captioned<QPushButton>(parent, name, caption, left, top, width, 390);
+    return captioned<QPushButton>(parent, QString::fromLatin1(name), caption, left, top, width, 390);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top,
               int width)
 {
-    return captioned<QLabel>(parent, name, caption, left, top, width, 240);
+    return captioned<QLabel>(parent, QString::fromLatin1(name), caption, left, top, width, 240);
 }
 
 } // namespace
@@ -80,6 +49,8 @@ emluator::emluator() : FormBase(QString::fromLatin1(Name)), m(sim::emulatorState
     setWindowTitle(QStringLiteral("MCS51  仿真"));
     buildControls();
     buildPinPage();
+    buildSerialPage();
+    buildInputPanel();
     resize(platform::twips(ClientWidth), platform::twips(ClientHeight));
 
     m_slice = new QTimer(this);
@@ -87,6 +58,7 @@ emluator::emluator() : FormBase(QString::fromLatin1(Name)), m(sim::emulatorState
     m_slice->setInterval(0);
     connect(m_slice, &QTimer::timeout, this, [this] { runSlice(); });
     m_sinceFlush.start();
+    m_sinceSent.start();
 }
 
 emluator::~emluator()
@@ -203,6 +175,7 @@ void emluator::buildPinPage()
         pin->setText(QStringLiteral("1"));
         pin->setFont(simFont(9));
         pin->setEnabled(false);
+        connect(pin, &QPushButton::clicked, this, [this, k] { Command10_Click(k); });
         Frame2[size_t(k)] = frame;
         Command10[size_t(k)] = pin;
     }
@@ -266,6 +239,14 @@ void emluator::Form_Load()
     VScroll2_Change();
     m.CodeViewShown = false;
     refresh(ViewIRAM | ViewBits | ViewSFR | ViewPSW | ViewPC | ViewRegs | ViewDump);
+
+    Combo1->clear();
+    for (const char* mhz : {"4", "6", "8", "10", "12", "16", "18", "20", "24"})
+        Combo1->addItem(QString::fromLatin1(mhz));
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QString());
+    Timer1->start();
+    Timer2->start();
 }
 
 void emluator::Form_Unload()
@@ -273,6 +254,8 @@ void emluator::Form_Unload()
     // A run ends here, without a prompt.
     m_run = Run::None;
     m_slice->stop();
+    Timer1->stop();
+    Timer2->stop();
     if (m.hooks() == this)
         m.setHooks(nullptr);
 
@@ -290,7 +273,3 @@ void emluator::Form_Unload()
     }
     m.CodeViewShown = false;
 }
-
-// The transmit and receive displays belong to the serial page.
-void emluator::sbufWrite(std::uint8_t) {}
-void emluator::sbufRead() {}

@@ -19,10 +19,14 @@
 #include <QString>
 #include <array>
 
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QScrollBar;
 class QTabBar;
 class QTimer;
@@ -64,10 +68,34 @@ public:
     QLabel* Label3 = nullptr;        // "工作寄存器"
     QLabel* Label4 = nullptr;        // "特殊功能寄存器"
     QLabel* Label5 = nullptr;        // "程序状态字"
-    // Pin page: Frame1(0); frames "P00"-"P37" with their buttons.
-    std::array<QFrame*, 1> Frame1{};
+    // Lower tabs: the pin page Frame1(0) and the serial page Frame1(1)
+    // with its frames Frame1(2) (sent), Frame1(3) (to send), Frame1(4)
+    // (mode and baud rate).
+    QTabBar* TabStrip2 = nullptr;
+    std::array<QWidget*, 5> Frame1{};
+    // Pins "P00"-"P37" (k = 8 x port + bit) with their buttons.
     std::array<QGroupBox*, 32> Frame2{};
     std::array<QPushButton*, 32> Command10{};
+    // The input-point panel: Frame4(k) holds Option(k + 1), "输入" over "输出".
+    QGroupBox* Frame3 = nullptr;
+    std::array<QGroupBox*, 32> Frame4{};
+    QPushButton* Command11 = nullptr; // "确  定"
+    QPushButton* Command12 = nullptr; // "取  消"
+    // Option1(i) to Option32(i): n = 1-32, i = 0 "输入" or 1 "输出".
+    QRadioButton* Option(int n, int i) const { return m_pinOptions[size_t(n - 1)][size_t(i)]; }
+    // Serial page: 0 data sent, 1 mode, 2 baud rate.
+    std::array<QPlainTextEdit*, 3> Text2{};
+    QPushButton* Command8 = nullptr; // "清空"
+    QLineEdit* Text3 = nullptr;      // hex digits to send
+    QPushButton* Command9 = nullptr; // "发送"
+    std::array<QRadioButton*, 5> Option33{}; // ninth bit: odd, even, 1, 0, none
+    QComboBox* Combo1 = nullptr;             // crystal in MHz
+    QLabel* Label6 = nullptr;                // "第9位数据为："
+    QLabel* Label7 = nullptr;                // "工作方式"
+    QLabel* Label8 = nullptr;                // "波特率"
+    QLabel* Label9 = nullptr;                // "晶振频率           MHz"
+    QTimer* Timer1 = nullptr;                // the 1 ms tick of the timers
+    QTimer* Timer2 = nullptr;                // the 400 ms serial feed
 
     void Form_Load() override;
     void Form_Unload() override;
@@ -82,6 +110,11 @@ public:
     void Command5_Click();
     void Command6_Click();
     void Command7_Click();
+    void Command8_Click();
+    void Command9_Click();
+    void Command10_Click(int index);
+    void Command11_Click();
+    void Command12_Click();
 
     // One slice of a run: instructions for about 1 ms, then the views. A
     // zero-interval timer runs it while a run is in progress; tests call it
@@ -105,6 +138,21 @@ public:
     void Text1_MouseDown(int index);
     void Text1_KeyUp(int index);
 
+    // --- timers and the serial page -----------------------------------------
+    // One count of the machine's timers; no view is refreshed.
+    void Timer1_Timer();
+    // Feeds the next two digits of Text3 into SBUF.
+    void Timer2_Timer();
+    void TabStrip2_Click();
+    // The transmit and receive displays.
+    void fs();
+    void js();
+    // Key filter of Text3: true when the character may be typed.
+    bool Text3_KeyPress(QChar key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Run { None, Full, ToBreakpoint };
     enum View : unsigned {
@@ -116,6 +164,7 @@ private:
         ViewPSW = 1u << 5,
         ViewRegs = 1u << 6,
         ViewDump = 1u << 7,
+        ViewSerial = 1u << 8,
         StepViews = ViewPC | ViewListing | ViewIRAM | ViewBits | ViewSFR | ViewPSW | ViewRegs,
     };
 
@@ -128,6 +177,15 @@ private:
 
     void buildControls();
     void buildPinPage();
+    void buildInputPanel();
+    void buildSerialPage();
+    void serialDisplay(bool transmit);
+    // Draws the serial boxes that are due (part of flushViews()).
+    void flushSerial(unsigned due);
+    void drawSent();
+    void Text3_Edited();
+    // Holds the timers and the run while a display shows its message.
+    void showHeld(const QString& text);
     // Refreshes the views now from the machine as it stands.
     void refresh(unsigned views);
     // Builds and assigns the texts of the views that are due.
@@ -159,4 +217,18 @@ private:
     QElapsedTimer m_sinceFlush;
     bool m_loadFailed = false;
     bool m_placed = false;
+
+    std::array<std::array<QRadioButton*, 2>, 32> m_pinOptions{};
+    // Serial displays: decided at each SBUF access, formatted when drawn.
+    int m_serialMode = -1;
+    bool m_baudDue = false;
+    bool m_baudEmpty = true;
+    double m_baud = 0;
+    double m_crystal = 0;
+    bool m_crystalEmpty = true;
+    // The data sent: what Text2(0) is to hold, and what it holds.
+    QString m_sent;
+    QString m_sentShown;
+    bool m_sentDue = false;
+    QElapsedTimer m_sinceSent;
 };

@@ -105,8 +105,6 @@ void emluator::Command6_Click()
     }
 }
 
-void emluator::Command7_Click() {}
-
 // ---------------------------------------------------------------------------
 
 bool emluator::instructionStep(sim::RunFailure* failure)
@@ -137,9 +135,9 @@ void emluator::startRun(Run run)
 
 void emluator::endRun()
 {
-    flushViews();
     m_slice->stop();
     m_run = Run::None;
+    flushViews();
     setRunButtons(true);
     Command3->setText(RunCaption);
     Command6->setText(ToBreakpointCaption);

@@ -91,6 +91,9 @@ void emluator::setBox(int index, const QString& text)
 
 void emluator::refresh(unsigned views)
 {
+    // What a run left due is drawn from its own step first.
+    if (m_due)
+        flushViews();
     if (views & (ViewIRAM | ViewBits | ViewSFR | ViewPSW | ViewRegs))
         m_view.ram = m.InternalRam;
     if (views & ViewIRAM)
@@ -133,6 +136,7 @@ void emluator::flushViews()
         setScroll(VScroll1, m_dumpScroll);
         setBox(1, views::dumpText(m, m_dumpScroll));
     }
+    flushSerial(due);
 }
 
 void emluator::ShowPC() { refresh(ViewPC); }

@@ -1,11 +1,14 @@
-// Instructions per second of the simulator window's full-speed run, offscreen,
-// on a long loop with its listing, beside s51 on the same program.
+// Instructions per second of the simulator window's full-speed run, offscreen
+// and painted, on a long loop with its listing, beside s51 on the same
+// program; and of a transmitting loop with the data sent on screen.
 //
 //   FullSpeedRun/InternalRamShown   the page "片内 RAM" is up
 //   FullSpeedRun/ExternalRamShown   the page "片外 RAM" is up (MOVX writes scroll it)
 //     per_second       instructions the window ran per second of wall time
 //     s51_per_second   s51 on the same program (its own host time)
 //     speedup          per_second / s51_per_second
+//   TransmittingRun                 MOV SBUF,A and SJMP back, "串行发送" up, 10 s
+//     per_second       instructions per second over the last 5 s
 
 #include "../simulator/S51Support.h"
 
@@ -55,20 +58,31 @@ const char* const Source = "START:\tMOV\tSP,#40H\r\n"
 constexpr int kS51Passes = 4; // passes of the outer loop that s51 runs
 constexpr int kRunMs = 2000;
 
+// MOV SBUF,A and a jump back, serial mode 0 as after reset.
+const char* const Transmitter = "L:\tMOV\tSBUF,A\r\n\tSJMP\tL\r\n";
+
+// The main window, closed before the application ends.
+std::unique_ptr<MDIForm1> g_main;
+
+// The program assembled and the window open on it; one window at a time.
 struct Session {
     QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> main;
     emluator* window = nullptr;
     QByteArray image;
     int loopEnd = -1;
 
-    Session()
+    explicit Session(const char* source)
     {
+        if (!g_main) {
+            g_main = std::make_unique<MDIForm1>();
+            g_main->resize(1024, 768);
+            g_main->show(); // painted as a user would see it
+        }
         const QString asmPath = dir.filePath(QStringLiteral("loop.asm"));
         QFile f(asmPath);
         if (!f.open(QIODevice::WriteOnly))
             return;
-        f.write(Source);
+        f.write(source);
         f.close();
         asmcore::AsmState st;
         st.SourcePath = asmPath;
@@ -79,9 +93,7 @@ struct Session {
         if (!bin.open(QIODevice::ReadOnly))
             return;
         image = bin.readAll();
-        main = std::make_unique<MDIForm1>();
-        main->resize(1024, 768);
-        main->show(); // painted as a user would see it
+        wm().unload(QString::fromLatin1(emluator::Name));
         Module1::CurrentFile = st.OutputPath;
         emluator::Open();
         window = wm().ifLoaded<emluator>();
@@ -96,8 +108,16 @@ struct Session {
 
 Session& session()
 {
-    static Session s;
+    static Session s(Source);
     return s;
+}
+
+// Lets the event loop run for a while.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 const s51::RunReport& s51Report()
@@ -128,12 +148,8 @@ void FullSpeedRun(benchmark::State& state, int tab)
         const std::uint64_t before = s.window->instructionsRun();
         const auto t0 = std::chrono::steady_clock::now();
         s.window->Command3->click();
-        QEventLoop loop;
-        QTimer::singleShot(kRunMs, &loop, [&] {
-            s.window->Command3->click();
-            loop.quit();
-        });
-        loop.exec();
+        runFor(kRunMs);
+        s.window->Command3->click();
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
@@ -149,6 +165,30 @@ void FullSpeedRun(benchmark::State& state, int tab)
 BENCHMARK_CAPTURE(FullSpeedRun, InternalRamShown, 0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FullSpeedRun, ExternalRamShown, 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void TransmittingRun(benchmark::State& state)
+{
+    static Session s(Transmitter);
+    if (!s.window) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    s.window->TabStrip2->setCurrentIndex(1);
+    double perSecond = 0;
+    for (auto _ : state) {
+        s.window->Command3->click();
+        runFor(5000);
+        const std::uint64_t before = s.window->instructionsRun();
+        const auto t0 = std::chrono::steady_clock::now();
+        runFor(5000);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        perSecond = (s.window->instructionsRun() - before) / elapsed;
+        s.window->Command3->click();
+        state.SetIterationTime(elapsed);
+    }
+    state.counters["per_second"] = perSecond;
+}
+BENCHMARK(TransmittingRun)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,5 +202,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     wm().discardAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_main.reset();
     return 0;
 }
