@@ -7,6 +7,8 @@
 // drivers' error trap catches it. Statement errors never throw: they append
 // one ErrorLine and the routine goes on with its placeholder value.
 
+#include "common/ErrorLine.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -120,11 +122,8 @@ inline constexpr QStringView TooManyOperands = u"操作数过多";
 inline constexpr QStringView DuplicateLabel = u"标号重复定义";
 } // namespace msg
 
-// A number as the assembler writes it in its texts: a blank in place of the plus sign.
-QString signedText(std::int32_t n);
-
-// " n" TAB "第 m行" TAB message (no line end).
-QString ErrorLine(int number, std::int32_t lineNumber, QStringView message);
+using errorreport::ErrorLine;
+using errorreport::signedText;
 
 class AsmState {
 public:

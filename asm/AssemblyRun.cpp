@@ -1,6 +1,7 @@
 #include "asm/AssemblyRun.h"
 
 #include "asm/OutputFiles.h"
+#include "common/SameFile.h"
 #include "common/SourceLayout.h"
 #include "common/TextFile.h"
 
@@ -28,22 +29,6 @@ namespace {
 
 constexpr qsizetype ChunkSize = 1 << 16;
 
-bool samePath(const QString& a, const QString& b)
-{
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity cs = Qt::CaseSensitive;
-#endif
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (QDir::cleanPath(fa.absoluteFilePath()).compare(QDir::cleanPath(fb.absoluteFilePath()), cs) == 0)
-        return true;
-    // Links and other spellings of one existing file.
-    const QString ca = fa.canonicalFilePath();
-    return !ca.isEmpty() && ca.compare(fb.canonicalFilePath(), cs) == 0;
-}
-
 } // namespace
 
 RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
@@ -55,7 +40,7 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
     const QString candidates[] = {outputPath, companions.listing, companions.condensed,
                                   companions.error};
     for (const QString& p : candidates) {
-        if (samePath(p, sourcePath))
+        if (filepath::sameFile(p, sourcePath))
             return {RunOutcome::End::Refused, runmsg::OutputIsSource.toString(),
                     runmsg::TitleInfo.toString()};
     }

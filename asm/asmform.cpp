@@ -28,18 +28,8 @@ namespace {
 constexpr int ClientWidth = 11790;
 constexpr int ClientHeight = 6900;
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::twipsRect(left, top, width, height));
-}
-
-QFont makeFont(const char16_t* family, double points, bool bold = false)
-{
-    QFont f(QString::fromUtf16(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+using fixedwindow::makeFont;
+using fixedwindow::place;
 
 // A file-choice frame (FrameN) with its path box (TextN) and its button
 // (CommandN); both frames share one layout.
@@ -148,14 +138,7 @@ void asmform::Form_Load()
 
 void asmform::ShowDialog()
 {
-    Show();
-    if (m_placed)
-        return;
-    m_placed = true;
-    fixedwindow::fixFrame(this, ClientWidth, ClientHeight);
-    const QMdiArea* area = wm().mdiArea();
-    const int areaWidth = area ? area->width() * platform::TwipsPerPixel : 0;
-    fixedwindow::moveTo(this, qMax(0, (areaWidth - ClientWidth) / 2), 300);
+    fixedwindow::showPlaced(this, m_placed, ClientWidth, ClientHeight, 300);
 }
 
 void asmform::Option3_Click(int index)

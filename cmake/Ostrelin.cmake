@@ -26,11 +26,12 @@ function(ostrelin_ui)
   set(OSTRELIN_UI_SOURCES "${list}" CACHE INTERNAL "")
 endfunction()
 
-# ostrelin_test(<name> SOURCES ... LIBS ... [GUI])
+# ostrelin_test(<name> SOURCES ... LIBS ... [GUI] [NO_DISCOVERY])
 # A GoogleTest executable run through ctest with a timeout, so an
-# unanswered modal box cannot hang the suite.
+# unanswered modal box cannot hang the suite. NO_DISCOVERY leaves the
+# gtest_discover_tests call to the caller (to run it in other settings).
 function(ostrelin_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;NO_DISCOVERY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE ostrelin_testmain_gui)
@@ -41,6 +42,9 @@ function(ostrelin_test name)
   target_compile_definitions(${name} PRIVATE OSTRELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(ARG_NO_DISCOVERY)
+    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -102,7 +102,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
             *error = f.errorString();
         return false;
     }
-    if (f.write(bytes) != bytes.size()) {
+    // commit() does not report a failing final flush (a full disk), so
+    // flush first and check.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         if (error)
             *error = f.errorString();
         f.cancelWriting();

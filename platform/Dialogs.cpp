@@ -2,12 +2,19 @@
 
 #include "platform/QtDialogs.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace platform {
 namespace {
 Dialogs* g_override = nullptr;
+
+std::function<QString()>& documentPathSource()
+{
+    static std::function<QString()> source;
+    return source;
 }
+} // namespace
 
 Dialogs& dialogs()
 {
@@ -47,6 +54,23 @@ QString qtFilter(const QString& vbFilter)
     if (out.isEmpty() && !vbFilter.isEmpty())
         out << vbFilter;
     return out.join(QStringLiteral(";;"));
+}
+
+void setDocumentPathSource(std::function<QString()> source)
+{
+    documentPathSource() = std::move(source);
+}
+
+QString fileDialogFolder(const FileRequest& request)
+{
+    const QFileInfo given(request.proposedName);
+    if (!request.proposedName.isEmpty() && given.isAbsolute())
+        return given.absolutePath();
+    const QString document = documentPathSource() ? documentPathSource()() : QString();
+    const QFileInfo open(document);
+    if (!document.isEmpty() && open.isAbsolute())
+        return open.absolutePath();
+    return QString();
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -62,5 +63,12 @@ Answer msgBox(const QString& text, const QString& title = QString(), Icon icon =
 
 // Converts "desc|pattern|desc|pattern" into Qt's ";;" filter list.
 QString qtFilter(const QString& vbFilter);
+
+// The path of the open document, asked for when a file dialog's request
+// names no folder. The main frame installs it; nullptr removes it.
+void setDocumentPathSource(std::function<QString()> source);
+// The folder a file dialog opens in: that of the path it is given, else
+// that of the open document; empty when neither names one.
+QString fileDialogFolder(const FileRequest& request);
 
 } // namespace platform

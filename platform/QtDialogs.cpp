@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHash>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -37,12 +39,13 @@ std::optional<QString> runFileDialog(const FileRequest& r, bool save)
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    if (!r.proposedName.isEmpty()) {
-        const QFileInfo fi(r.proposedName);
-        if (fi.isAbsolute())
-            dlg.setDirectory(fi.absolutePath());
-        dlg.selectFile(fi.fileName());
-    }
+    const QString folder = fileDialogFolder(r);
+    if (!folder.isEmpty())
+        dlg.setDirectory(folder);
+    if (!r.proposedName.isEmpty())
+        dlg.selectFile(QFileInfo(r.proposedName).fileName());
+    // Room for the name, type and date columns.
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(720, 440)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().constFirst();
@@ -134,8 +137,41 @@ void QtDialogs::clearClipboard()
     QApplication::clipboard()->clear();
 }
 
+namespace {
+
+// Texts of Qt's own dialogs that its Chinese catalogue lacks (the type
+// column of the file dialog). Asked after Qt's catalogues.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        static const QHash<QByteArray, QString> table = {
+            {"QAbstractFileIconProvider|Folder", QStringLiteral("文件夹")},
+            {"QAbstractFileIconProvider|Drive", QStringLiteral("驱动器")},
+            {"QAbstractFileIconProvider|File", QStringLiteral("文件")},
+            {"QAbstractFileIconProvider|Unknown", QStringLiteral("未知")},
+        };
+        return table.value(QByteArray(context) + '|' + source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 void installChineseTranslation()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Dates, sizes and file types in Qt's dialogs read as in Chinese too.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Installed first, so asked last.
+    QCoreApplication::installTranslator(new MissingQtTexts(qApp));
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char* name : {"qtbase_zh_CN", "qt_zh_CN"}) {
         auto* t = new QTranslator(qApp);

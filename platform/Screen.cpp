@@ -6,21 +6,35 @@
 namespace platform {
 namespace {
 int g_override = 0;
+
+QRect screenGeometry()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect();
 }
+} // namespace
 
 int screenWidthTwips()
 {
     if (g_override > 0)
         return g_override;
-    const QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return 0;
-    return s->geometry().width() * TwipsPerPixel;
+    return screenGeometry().width() * TwipsPerPixel;
+}
+
+int screenHeightTwips()
+{
+    return screenGeometry().height() * TwipsPerPixel;
 }
 
 void overrideScreenWidthTwips(int twips)
 {
     g_override = twips;
+}
+
+QRect availableScreenArea()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
 }
 
 } // namespace platform

@@ -6,10 +6,15 @@ namespace platform {
 
 inline constexpr int TwipsPerPixel = 15;
 
-// Width of the primary screen in twips (15 per logical pixel).
+// Width and height of the primary screen in twips (15 per logical pixel).
 int screenWidthTwips();
+int screenHeightTwips();
 // Tests pretend another width; 0 restores the real one.
 void overrideScreenWidthTwips(int twips);
+
+// The primary screen's area less panels and docks, in pixels: where the
+// main frame starts maximised.
+QRect availableScreenArea();
 
 inline int twips(int t)
 {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "common/Module1.h"
@@ -44,6 +43,9 @@ FindDialog::FindDialog(const char* name, const QString& caption, int clientWidth
     : FormBase(QString::fromLatin1(name)), m_clientWidth(clientWidthTwips),
       m_clientHeight(clientHeightTwips)
 {
+    // A tool window of the frame, so that it stays above the editor while
+    // the focus goes back to the text after a hit.
+    makeToolWindow();
     setWindowTitle(caption);
 
     Label1 = control<QLabel>(this, "Label1", twipsRect(240, 360, 735, 255));
@@ -93,18 +95,6 @@ void FindDialog::Form_Load()
 void FindDialog::Display()
 {
     Show();
-    QMdiSubWindow* s = subWindow();
-    if (m_framed || !s)
-        return;
-    m_framed = true;
-    // A fixed dialog border: no minimise or maximise button, no resizing.
-    s->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    s->adjustSize();
-    s->setFixedSize(s->sizeHint());
-    s->move(platform::twips(DialogLeft), platform::twips(DialogTop));
-    s->show();
-    s->raise();
 }
 
 void FindDialog::Text1_Change()
@@ -156,8 +146,8 @@ void FindDialog::SearchFrom(const QString& pattern)
         Command3->setEnabled(true);
         box->setSelStart(Module1::FindPos - 1);
         box->setSelLength(int(pattern.size()));
-        Display();
-        box->setFocus();
+        ShowInactive();
+        box->takeFocus();
         return;
     }
     platform::msgBox(QStringLiteral("未找到！"), QString(), platform::Icon::None,

@@ -50,5 +50,4 @@ protected:
 private:
     int m_clientWidth;
     int m_clientHeight;
-    bool m_framed = false;
 };

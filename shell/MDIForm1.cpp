@@ -15,9 +15,13 @@
 
 #include "common/Module1.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/SingleInstance.h"
+#include "shell/ProgramIcon.h"
+#include "shell/RichTextBox.h"
 #include "shell/WindowManager.h"
+#include "shell/editForm.h"
 
 namespace {
 MDIForm1* g_main = nullptr;
@@ -51,8 +55,13 @@ MDIForm1* MDIForm1::instance()
 MDIForm1::MDIForm1()
 {
     g_main = this;
+    platform::registerFontSubstitutions();
+    platform::setDocumentPathSource([] { return g_main ? g_main->DocumentPath : QString(); });
     setObjectName(QString::fromLatin1(Name));
     setWindowTitle(QStringLiteral("Ostrelin"));
+    // Every window without an icon of its own shows the program's.
+    QApplication::setWindowIcon(programicon::icon());
+    setWindowIcon(programicon::icon());
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("MDIClient"));
     m_area->setBackground(palette().brush(QPalette::Dark));
@@ -60,7 +69,10 @@ MDIForm1::MDIForm1()
     wm().setMdiArea(m_area);
     buildMenus();
     buildToolbar();
-    resize(1000, 700);
+    // Maximised on the screen's free area, so that every child window's
+    // twip position lies inside the frame.
+    setGeometry(platform::availableScreenArea());
+    setWindowState(Qt::WindowMaximized);
     qApp->installEventFilter(this);
     MDIForm_Load();
 }
@@ -276,7 +288,11 @@ void MDIForm1::buildToolbar()
     bar->setFixedHeight(platform::twips(615));
     m_frame1 = new QFrame(bar);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setFixedSize(platform::twips(15015), platform::twips(525));
+    // The strip may narrow to its last button on a small screen.
+    m_frame1->setFixedHeight(platform::twips(525));
+    m_frame1->setMinimumWidth(platform::twips(6120 + 375 + 120));
+    m_frame1->setMaximumWidth(platform::twips(15015));
+    m_frame1->resize(platform::twips(15015), platform::twips(525));
     bar->addWidget(m_frame1);
     addToolBar(Qt::TopToolBarArea, bar);
 
@@ -295,10 +311,14 @@ void MDIForm1::buildToolbar()
     addButton("assembler2", 5160, QStringLiteral("汇编"), true, &MDIForm1::assembler2_Click);
     addButton("Command1", 5640, QStringLiteral("仿真"), true, &MDIForm1::Command1_Click);
     addButton("lst2", 6120, QStringLiteral("查看列表文件"), true, &MDIForm1::lst2_Click);
+    // As wide as its buttons: a wider strip would hold the frame wider than
+    // an 800-pixel screen.
+    m_frame1->setFixedWidth(m_frame1->childrenRect().right() + platform::twips(120));
 
     QStyle* s = style();
     const auto icon = [&](const char* n, QStyle::StandardPixmap p) {
-        m_buttons.value(QString::fromLatin1(n))->setIcon(s->standardIcon(p));
+        QAbstractButton* b = m_buttons.value(QString::fromLatin1(n));
+        b->setIcon(programicon::withDisabledForm(s->standardIcon(p), b->iconSize()));
     };
     icon("new2", QStyle::SP_FileIcon);
     icon("open2", QStyle::SP_DialogOpenButton);
@@ -405,7 +425,7 @@ QStringList MDIForm1::groupMembers(Group g)
     case Group::Undo: return {"undo", "undo2"};
     case Group::Redo: return {"redo", "redo2"};
     case Group::TransferLock:
-        return {"Frame1", "file1", "edit", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
+        return {"Frame1", "edit", "file1", "emluator1", "comp", "see1", "com", "ycxyz", "binzh", "cshsz"};
     }
     return {};
 }
@@ -454,14 +474,21 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type t = event->type();
     if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
+    // Only on their way to the editor's text do the menu's keys belong to
+    // the menu: every other box keeps its own editing keys (Ctrl+C in a
+    // dialog's path box copies there), and other widgets let the menu's
+    // shortcut act as usual.
+    const editForm* e = wm().ifLoaded<editForm>();
+    if (!e || watched != e->RichTextBox1)
+        return QMainWindow::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     const QKeySequence seq(ke->keyCombination());
     for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
         const QAction* a = it.value();
         if (a->shortcut().isEmpty() || a->shortcut() != seq)
             continue;
-        // The menu's shortcuts belong to the menu: a widget never claims
-        // them, and a disabled command's key goes nowhere.
+        // The box never claims a command's key, and a disabled command's
+        // key goes nowhere.
         if (t == QEvent::ShortcutOverride)
             return true;
         if (!isCommandEnabled(it.key()))

@@ -116,7 +116,7 @@ void putSelectionOnClipboard(MDIForm1* main, RichTextBox* box, bool cut)
     if (cut)
         box->setSelText(QString());
     refreshCutCopy(main, box);
-    box->setFocus();
+    box->takeFocus();
 }
 
 } // namespace
@@ -145,7 +145,7 @@ void MDIForm1::redo_Click()
     editForm::RecomputeUndoGroups();
     Module1::UndoRecording = true;
     if (box)
-        box->setFocus();
+        box->takeFocus();
 }
 
 // ---------------------------------------------------------------------------
@@ -177,7 +177,7 @@ void MDIForm1::paste1_Click()
         return;
     // Another program's text may end its lines with LF alone.
     box->setSelText(richtext::normalizeLineEnds(text));
-    box->setFocus();
+    box->takeFocus();
 }
 
 void MDIForm1::selectall_Click()

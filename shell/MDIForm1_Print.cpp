@@ -13,10 +13,12 @@
 
 namespace {
 
-// Any failure ends the command without a message.
+// A failure is reported; the printer stays usable for the next setup
+// and print.
 void printBox(const RichTextBox* box)
 {
-    printing::printText(printing::printer(), box->Text(), box->font());
+    if (!printing::print(box->Text(), box->font()))
+        platform::msgBox(QStringLiteral("打印失败"), QStringLiteral("信息"), platform::Icon::Information);
 }
 
 } // namespace

@@ -4,15 +4,63 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
+#include <memory>
 
 #include "common/TextFile.h"
 
 namespace printing {
 
+namespace {
+
+std::unique_ptr<QPrinter>& current()
+{
+    static std::unique_ptr<QPrinter> p;
+    return p;
+}
+
+// A printer whose print failed can stay "active" (Qt refuses every
+// setting then, and every later print): the choices go to a fresh one.
+void renewIfBusy()
+{
+    std::unique_ptr<QPrinter>& p = current();
+    if (!p || p->printerState() == QPrinter::Idle)
+        return;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!p->printerName().isEmpty())
+        fresh->setPrinterName(p->printerName());
+    fresh->setOutputFormat(p->outputFormat());
+    if (!p->outputFileName().isEmpty())
+        fresh->setOutputFileName(p->outputFileName());
+    fresh->setPageLayout(p->pageLayout());
+    fresh->setCopyCount(p->copyCount());
+    fresh->setCollateCopies(p->collateCopies());
+    fresh->setColorMode(p->colorMode());
+    fresh->setDuplex(p->duplex());
+    fresh->setPageOrder(p->pageOrder());
+    fresh->setPaperSource(p->paperSource());
+    fresh->setFullPage(p->fullPage());
+    fresh->setDocName(p->docName());
+    fresh->setCreator(p->creator());
+    p = std::move(fresh);
+}
+
+} // namespace
+
 QPrinter& printer()
 {
-    static QPrinter p(QPrinter::HighResolution);
-    return p;
+    std::unique_ptr<QPrinter>& p = current();
+    if (!p)
+        p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    renewIfBusy();
+    return *p;
+}
+
+bool print(const QString& text, const QFont& font)
+{
+    const bool ok = printText(printer(), text, font);
+    if (!ok)
+        renewIfBusy();
+    return ok;
 }
 
 bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)

@@ -9,6 +9,8 @@ class QPrinter;
 
 namespace printing {
 
+// Never one that a failed print left busy: that one is replaced by a
+// fresh printer with the same settings.
 QPrinter& printer();
 
 // Prints text (lines separated by CR LF) on the printer in the font's
@@ -16,5 +18,9 @@ QPrinter& printer();
 // than the page wrap, TABs at every eight blanks. False when the printer
 // cannot be used.
 bool printText(QPrinter& printer, const QString& text, const QFont& font);
+
+// Prints on the program's printer; after a failure it takes new settings
+// and prints again.
+bool print(const QString& text, const QFont& font);
 
 } // namespace printing

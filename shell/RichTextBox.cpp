@@ -7,6 +7,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "platform/Screen.h"
+#include "platform/TabStops.h"
+
 namespace richtext {
 
 QString fromWidget(const QString& raw)
@@ -71,11 +74,17 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     setTabChangesFocus(false);
     viewport()->setMouseTracking(true);
-    updateTabStops();
+    setTabStopDistance(platform::twips(platform::RichTextTabTwips));
     m_lastRaw = document()->toRawText();
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &RichTextBox::onCursorMoved);
     connect(this, &QPlainTextEdit::selectionChanged, this, &RichTextBox::onCursorMoved);
+}
+
+void RichTextBox::takeFocus()
+{
+    activateWindow();
+    setFocus();
 }
 
 void RichTextBox::setProgramCommands(std::function<void(const QString&)> run)
@@ -345,16 +354,4 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent* e)
         return;
     }
     QPlainTextEdit::contextMenuEvent(e);
-}
-
-void RichTextBox::changeEvent(QEvent* e)
-{
-    QPlainTextEdit::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
-        updateTabStops();
-}
-
-void RichTextBox::updateTabStops()
-{
-    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
 }

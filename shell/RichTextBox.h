@@ -55,6 +55,10 @@ public:
     // menu of its own. Without this the box keeps Qt's native behaviour.
     void setProgramCommands(std::function<void(const QString&)> run);
 
+    // The input focus, with its window made the active one: the focus may
+    // sit in a tool window of the frame (a find dialog).
+    void takeFocus();
+
 signals:
     void Change();
     void SelChange();
@@ -75,7 +79,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     // Runs f as one edit: at most one Change, raised when f returns, even
@@ -85,7 +88,6 @@ private:
     void onContentsChange();
     void onCursorMoved();
     void endEventScope();
-    void updateTabStops();
 
     std::function<void(const QString&)> m_run;
     QString m_lastRaw;

@@ -109,6 +109,27 @@ QStringList WindowManager::closesOnUnload(const QString& name)
     return {};
 }
 
+QRect WindowManager::fitToClientArea(const QRect& r, bool resizable) const
+{
+    if (!m_area || !m_area->isVisible())
+        return r;
+    const QSize area = m_area->viewport()->size();
+    QRect out = r;
+    if (resizable) {
+        out.setRight(std::min(out.right(), std::max(out.left(), area.width()) - 1));
+        out.setBottom(std::min(out.bottom(), std::max(out.top(), area.height()) - 1));
+    }
+    // What still sticks out moves back in, never past the top left.
+    out.moveLeft(std::max(0, std::min(out.left(), area.width() - out.width())));
+    out.moveTop(std::max(0, std::min(out.top(), area.height() - out.height())));
+    return out;
+}
+
+QPoint WindowManager::clientAreaOrigin() const
+{
+    return m_area ? m_area->viewport()->mapToGlobal(QPoint(0, 0)) : QPoint();
+}
+
 QStringList WindowManager::loadedNames() const
 {
     return m_order;
@@ -148,6 +169,10 @@ void FormBase::Show()
     WindowManager& w = WindowManager::instance();
     if (w.find(formName()) != this)
         return;
+    if (m_tool) {
+        showTool(true);
+        return;
+    }
     if (!m_sub && w.mdiArea()) {
         const QRect g = geometry();
         const bool placed = testAttribute(Qt::WA_Moved);
@@ -171,13 +196,51 @@ bool FormBase::Unload()
     return WindowManager::instance().unload(formName());
 }
 
+void FormBase::ShowInactive()
+{
+    if (m_tool && WindowManager::instance().find(formName()) == this)
+        showTool(false);
+    else
+        Show();
+}
+
+void FormBase::showTool(bool activate)
+{
+    WindowManager& w = WindowManager::instance();
+    QMdiArea* area = w.mdiArea();
+    if (area && parentWidget() != area->window()) {
+        // Owned by the frame: it stays above the frame and its windows.
+        setParent(area->window(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        m_toolPlaced = false;
+    }
+    if (area && !m_toolPlaced && m_place.isValid()) {
+        m_toolPlaced = true;
+        const QRect r = w.fitToClientArea(QRect(m_place.topLeft(), frameGeometry().size()), false);
+        move(w.clientAreaOrigin() + r.topLeft());
+    }
+    show();
+    raise();
+    if (activate)
+        activateWindow();
+}
+
 void FormBase::setTwipsGeometry(int left, int top, int width, int height)
 {
     const QRect r = platform::twipsRect(left, top, width, height);
+    if (m_tool) {
+        m_place = r;
+        m_toolPlaced = false;
+        resize(r.size());
+        if (isVisible())
+            showTool(false);
+        return;
+    }
+    const QRect fitted = WindowManager::instance().fitToClientArea(r, true);
     if (m_sub)
-        m_sub->setGeometry(r);
+        m_sub->setGeometry(fitted);
     else
-        setGeometry(r);
+        setGeometry(fitted);
     setAttribute(Qt::WA_Moved, true);
 }
 

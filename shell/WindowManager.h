@@ -58,6 +58,13 @@ public:
     void setMdiArea(QMdiArea* area) { m_area = area; }
     QMdiArea* mdiArea() const { return m_area; }
 
+    // A window's outer rectangle, in pixels relative to the frame's client
+    // area, moved (or, when resizable, narrowed) so that it lies inside
+    // that area; unchanged while the frame is not shown.
+    QRect fitToClientArea(const QRect& r, bool resizable) const;
+    // The top left of the frame's client area on the screen.
+    QPoint clientAreaOrigin() const;
+
     // Observers for tests: a window has loaded / is closing (its handler
     // agreed; the windows its unload handler closes follow).
     std::function<void(const QString&)> onLoaded;

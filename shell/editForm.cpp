@@ -128,7 +128,7 @@ void editForm::Form_Load()
     RichTextBox1_Change();
     RichTextBox1_SelChange();
     Show();
-    RichTextBox1->setFocus();
+    RichTextBox1->takeFocus();
     QCoreApplication::processEvents();
     if (MDIForm1* m = mainForm())
         m->setCommandEnabled(QStringLiteral("ZT"), true);
@@ -307,10 +307,13 @@ editForm* editForm::OpenDocument(const QString& path, const QString& text)
     return e;
 }
 
-editForm* editForm::OpenGeneratedFile(const QString& path)
+editForm* editForm::OpenGeneratedFile(const QString& path, bool* unreadable)
 {
     QStringList lines;
-    if (!textfile::readLines(path, lines))
+    const bool read = textfile::readLines(path, lines);
+    if (unreadable)
+        *unreadable = !read;
+    if (!read)
         return nullptr;
     return OpenDocument(path, textfile::joinCrLf(lines));
 }

@@ -60,8 +60,9 @@ public:
     static editForm* OpenDocument(const QString& path, const QString& text);
     // Generated source (disassembly, porting): reads the file as written,
     // line by line, without rewriting it, and opens it as above. nullptr
-    // when it cannot be read or the hand-over was abandoned; the file stays.
-    static editForm* OpenGeneratedFile(const QString& path);
+    // when it cannot be read (then *unreadable is set) or the hand-over was
+    // abandoned; the file stays.
+    static editForm* OpenGeneratedFile(const QString& path, bool* unreadable = nullptr);
 
     // Writes text plus one CR LF to path, replacing the file atomically. On
     // failure shows a message and returns false; the file is unchanged.

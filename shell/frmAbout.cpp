@@ -13,6 +13,7 @@
 #include "platform/Screen.h"
 #include "platform/Process.h"
 #include "shell/FixedWindow.h"
+#include "shell/ProgramIcon.h"
 #include "shell/WindowManager.h"
 
 using platform::twipsRect;
@@ -26,6 +27,17 @@ QFont lishu(double points, bool bold)
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
+}
+
+// Word-wrapped from the top, taller when the text needs it, never past
+// bottomLimit.
+void wrapDown(QLabel* l, int bottomLimit)
+{
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int needed = l->heightForWidth(l->width());
+    if (needed > l->height())
+        l->resize(l->width(), std::min(needed, bottomLimit - l->y()));
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font,
@@ -51,10 +63,7 @@ frmAbout::frmAbout() : FormBase(QString::fromLatin1(Name))
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setGeometry(twipsRect(360, 240, 480, 480));
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    picIcon->setPixmap(icon.pixmap(picIcon->size()));
+    picIcon->setPixmap(programicon::icon().pixmap(picIcon->size()));
 
     QFont title = lishu(14.25, true);
     title.setUnderline(true);
@@ -66,8 +75,10 @@ frmAbout::frmAbout() : FormBase(QString::fromLatin1(Name))
     Label2 = label(this, "Label2",
                    QStringLiteral("    具有源程序编辑、汇编、反汇编、全软件仿真和通信等功能。"),
                    lishu(12, true), twipsRect(1320, 1440, 3855, 495));
-    lblDescription->setWordWrap(true);
-    Label2->setWordWrap(true);
+    // Wrapped text starts at the top, as the original labels draw it; a
+    // stand-in font with taller lines may use the free room below.
+    wrapDown(lblDescription, platform::twips(1440));
+    wrapDown(Label2, platform::twips(2445));
     lblDisclaimer = label(this, "lblDisclaimer", QStringLiteral("Email："), lishu(12, true),
                           twipsRect(255, 2640, 870, 345));
     lblVersion = label(this, "lblVersion", QStringLiteral("请见随软件附带的说明"),
@@ -88,7 +99,7 @@ frmAbout::frmAbout() : FormBase(QString::fromLatin1(Name))
 void frmAbout::Form_Load()
 {
     const int left = qRound(platform::screenWidthTwips() * 0.5 - 2910);
-    const int top = qRound(fixedwindow::screenHeightTwips() * 0.1);
+    const int top = qRound(platform::screenHeightTwips() * 0.1);
     Show();
     fixedwindow::fixFrame(this, 5730, 3555);
     fixedwindow::moveTo(this, left, top);

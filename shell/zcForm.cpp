@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "platform/TabStops.h"
 #include "shell/FixedWindow.h"
 #include "shell/RichTextBox.h"
 
@@ -13,13 +14,14 @@ zcForm::zcForm() : FormBase(QString::fromLatin1(Name))
                        platform::twips(5415));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFont(QFont(QStringLiteral("隶书"), 12));
+    platform::keepPlainTabStops(Text1);
     resize(platform::twips(7485), platform::twips(5730));
 }
 
 void zcForm::Form_Load()
 {
     const int left = qRound(platform::screenWidthTwips() * 0.5 - 3390);
-    const int top = qRound(fixedwindow::screenHeightTwips() * 0.05);
+    const int top = qRound(platform::screenHeightTwips() * 0.05);
     Show();
     fixedwindow::fixFrame(this, 7485, 5730);
     fixedwindow::moveTo(this, left, top);

@@ -14,6 +14,7 @@
 #include "simulator/emluatorControls.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace emluator_controls;
@@ -28,18 +30,18 @@ using namespace emluator_controls;
 namespace {
 
 constexpr int ClientWidth = 11700;
-constexpr int ClientHeight = 7260;
+constexpr int ClientHeight = 7290;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width)
 {
-    return captioned<QPushButton>(parent, QString::fromLatin1(name), caption, left, top, width, 390);
+    return captioned<QPushButton>(parent, QString::fromLatin1(name), caption, left, top, width, 420);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top,
               int width)
 {
-    return captioned<QLabel>(parent, QString::fromLatin1(name), caption, left, top, width, 240);
+    return captioned<QLabel>(parent, QString::fromLatin1(name), caption, left, top, width, 270);
 }
 
 } // namespace
@@ -80,25 +82,29 @@ void emluator::buildControls()
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setFont(simFont(i >= 7 ? 9 : 7.5));
+        box->document()->setDocumentMargin(2);
+        // A stop every eight characters, as a plain multi-line box has: the
+        // CJK stand-in's average width counts its wide glyphs.
+        box->setTabStopDistance(8 * QFontMetricsF(box->font()).horizontalAdvance(u'0'));
         connect(box, &RichTextBox::MouseDown, this, [this, i] { Text1_MouseDown(i); });
         connect(box, &RichTextBox::KeyUp, this, [this, i] { Text1_KeyUp(i); });
         Text1[size_t(i)] = box;
     }
-    place(Text1[0], 90, 90, 5580, 2700);
-    VScroll2 = control<QScrollBar>(this, QStringLiteral("VScroll2"), 5670, 90, 255, 2700);
+    place(Text1[0], 90, 90, 5580, 3240);
+    VScroll2 = control<QScrollBar>(this, QStringLiteral("VScroll2"), 5670, 90, 255, 3240);
     VScroll2->setOrientation(Qt::Vertical);
     VScroll2->setRange(0, 0);
     VScroll2->setSingleStep(1);
     VScroll2->setPageStep(10);
     connect(VScroll2, &QScrollBar::valueChanged, this, [this] { VScroll2_Change(); });
 
-    Label1 = label(this, "Label1", QStringLiteral("程序指针 PC"), 90, 2955, 1200);
-    place(Text1[7], 1320, 2880, 780, 360);
-    Label2 = label(this, "Label2", QStringLiteral("断点指针"), 2490, 2955, 960);
-    place(Text1[8], 3480, 2880, 780, 360);
+    Label1 = label(this, "Label1", QStringLiteral("程序指针 PC"), 90, 3465, 1200);
+    place(Text1[7], 1320, 3390, 780, 420);
+    Label2 = label(this, "Label2", QStringLiteral("断点指针"), 2490, 3465, 960);
+    place(Text1[8], 3480, 3390, 780, 420);
 
     // The memory and register tabs with their four pages.
-    TabStrip1 = control<QTabBar>(this, QStringLiteral("TabStrip1"), 6060, 60, 5550, 330);
+    TabStrip1 = control<QTabBar>(this, QStringLiteral("TabStrip1"), 6060, 60, 5550, 390);
     TabStrip1->setFont(simFont(9));
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(false);
@@ -110,43 +116,43 @@ void emluator::buildControls()
     }
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     for (int k = 0; k < 4; ++k) {
-        auto* page = control<QFrame>(this, QStringLiteral("Frame5(%1)").arg(k), 6060, 390, 5550, 3000);
+        auto* page = control<QFrame>(this, QStringLiteral("Frame5(%1)").arg(k), 6060, 450, 5550, 3600);
         page->setFrameShape(QFrame::StyledPanel);
         Frame5[size_t(k)] = page;
     }
     Text1[1]->setParent(Frame5[0]);
-    place(Text1[1], 60, 90, 5010, 2700);
-    VScroll1 = control<QScrollBar>(Frame5[0], QStringLiteral("VScroll1"), 5070, 90, 255, 2700);
+    place(Text1[1], 60, 90, 4230, 3240);
+    VScroll1 = control<QScrollBar>(Frame5[0], QStringLiteral("VScroll1"), 4290, 90, 255, 3240);
     VScroll1->setOrientation(Qt::Vertical);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
     Text1[2]->setParent(Frame5[1]);
-    place(Text1[2], 60, 90, 4830, 1620);
-    Command5 = button(Frame5[1], "Command5", QStringLiteral("片内RAM清零"), 60, 1860, 1650);
+    place(Text1[2], 60, 90, 4080, 1890);
+    Command5 = button(Frame5[1], "Command5", QStringLiteral("片内RAM清零"), 60, 2100, 1650);
 
     Label3 = label(Frame5[2], "Label3", QStringLiteral("工作寄存器"), 60, 60, 1200);
     Text1[3]->setParent(Frame5[2]);
-    place(Text1[3], 60, 330, 1050, 2010);
-    Label4 = label(Frame5[2], "Label4", QStringLiteral("特殊功能寄存器"), 1260, 60, 1950);
+    place(Text1[3], 60, 390, 1050, 2340);
+    Label4 = label(Frame5[2], "Label4", QStringLiteral("特殊功能寄存器"), 1260, 60, 1800);
     Text1[5]->setParent(Frame5[2]);
-    place(Text1[5], 1260, 330, 2190, 2010);
-    Label5 = label(Frame5[2], "Label5", QStringLiteral("程序状态字"), 3600, 60, 1200);
+    place(Text1[5], 1260, 390, 1800, 2340);
+    Label5 = label(Frame5[2], "Label5", QStringLiteral("程序状态字"), 3240, 60, 1200);
     Text1[6]->setParent(Frame5[2]);
-    place(Text1[6], 3600, 330, 960, 1650);
+    place(Text1[6], 3240, 390, 960, 1890);
 
     Text1[4]->setParent(Frame5[3]);
-    place(Text1[4], 60, 90, 4680, 2850);
+    place(Text1[4], 60, 60, 3900, 3465);
 
     for (int k : {0, 2, 3})
         Frame5[size_t(k)]->setVisible(false);
 
     // Run control.
-    Command1 = button(this, "Command1", QStringLiteral("RESET"), 90, 3480, 1320);
-    Command4 = button(this, "Command4", QStringLiteral("单步运行"), 1470, 3480, 1320);
-    Command3 = button(this, "Command3", QStringLiteral("全速运行"), 2850, 3480, 1320);
-    Command2 = button(this, "Command2", QStringLiteral("设置断点"), 4230, 3480, 1320);
-    Command6 = button(this, "Command6", QStringLiteral("执行到断点"), 5610, 3480, 1320);
-    Command7 = button(this, "Command7", QStringLiteral("设置输入点"), 6990, 3480, 1320);
+    Command1 = button(this, "Command1", QStringLiteral("RESET"), 90, 4140, 1320);
+    Command4 = button(this, "Command4", QStringLiteral("单步运行"), 1470, 4140, 1320);
+    Command3 = button(this, "Command3", QStringLiteral("全速运行"), 2850, 4140, 1320);
+    Command2 = button(this, "Command2", QStringLiteral("设置断点"), 4230, 4140, 1320);
+    Command6 = button(this, "Command6", QStringLiteral("执行到断点"), 5610, 4140, 1320);
+    Command7 = button(this, "Command7", QStringLiteral("设置输入点"), 6990, 4140, 1320);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -158,7 +164,7 @@ void emluator::buildControls()
 
 void emluator::buildPinPage()
 {
-    auto* page = control<QFrame>(this, QStringLiteral("Frame1(0)"), 90, 4290, 11520, 2880);
+    auto* page = control<QFrame>(this, QStringLiteral("Frame1(0)"), 90, 5040, 11520, 2160);
     page->setFrameShape(QFrame::StyledPanel);
     Frame1[0] = page;
     // Two rows, P0 and P1 above P2 and P3; bit 7 leftmost within a port.

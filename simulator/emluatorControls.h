@@ -2,7 +2,7 @@
 // Building the simulator window's controls: placed in twips, named as the
 // window's code names them, in 宋体.
 
-#include "platform/Screen.h"
+#include "shell/FixedWindow.h"
 
 #include <QFont>
 #include <QString>
@@ -10,17 +10,13 @@
 
 namespace emluator_controls {
 
-inline void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::twipsRect(left, top, width, height));
-}
+using fixedwindow::place;
 
 // The views use 宋体 in a small size so that a listing line and a dump line
 // fit side by side on an 800-pixel screen; fixed-width where it is missing.
 inline QFont simFont(double points)
 {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
+    QFont f = fixedwindow::makeFont(u"宋体", points);
     f.setStyleHint(QFont::TypeWriter);
     return f;
 }

@@ -376,7 +376,7 @@ QPlainTextEdit* displayBox(QWidget* parent, int index, int left, int top, int wi
 void emluator::buildInputPanel()
 {
     Frame3 = groupBox(this, QStringLiteral("Frame3"), QStringLiteral("设置仿真时参与操作的输入点"), 45, 0,
-                      11610, 7215);
+                      11610, 7245);
     Frame3->setAutoFillBackground(true);
     // Four rows P0 to P3, bit 0 leftmost.
     for (int k = 0; k < 32; ++k) {
@@ -406,7 +406,7 @@ void emluator::buildInputPanel()
 
 void emluator::buildSerialPage()
 {
-    TabStrip2 = control<QTabBar>(this, QStringLiteral("TabStrip2"), 90, 3960, 6000, 330);
+    TabStrip2 = control<QTabBar>(this, QStringLiteral("TabStrip2"), 90, 4650, 6000, 390);
     TabStrip2->setExpanding(false);
     TabStrip2->setDrawBase(false);
     const char* const tabs[][2] = {{"I/O", "io"}, {"串行发送", "chfs"}, {"串行接收", "chjs"}};
@@ -416,37 +416,37 @@ void emluator::buildSerialPage()
     }
     connect(TabStrip2, &QTabBar::currentChanged, this, [this] { TabStrip2_Click(); });
 
-    auto* page = control<QFrame>(this, QStringLiteral("Frame1(1)"), 90, 4290, 11520, 2880);
+    auto* page = control<QFrame>(this, QStringLiteral("Frame1(1)"), 90, 5040, 11520, 2160);
     page->setFrameShape(QFrame::StyledPanel);
     Frame1[1] = page;
 
     // Data sent and data to send share one place; the tabs show one of them.
     QGroupBox* sent = groupBox(page, QStringLiteral("Frame1(2)"), QStringLiteral("单片机发送的数据"), 120, 60,
-                               7050, 2700);
+                               7050, 2040);
     Frame1[2] = sent;
-    Text2[0] = displayBox(sent, 0, 150, 330, 5700, 2220);
+    Text2[0] = displayBox(sent, 0, 150, 330, 5700, 1560);
     Text2[0]->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text2[0]->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text2[0]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Command8 = control<QPushButton>(sent, QStringLiteral("Command8"), 5970, 2100, 960, 390);
+    Command8 = control<QPushButton>(sent, QStringLiteral("Command8"), 5970, 1470, 960, 420);
     Command8->setText(QStringLiteral("清空"));
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
     QGroupBox* toSend = groupBox(page, QStringLiteral("Frame1(3)"), QStringLiteral("发送给单片机的数据"), 120,
-                                 60, 7050, 2700);
+                                 60, 7050, 2040);
     Frame1[3] = toSend;
-    Text3 = control<QLineEdit>(toSend, QStringLiteral("Text3"), 150, 390, 5700, 390);
+    Text3 = control<QLineEdit>(toSend, QStringLiteral("Text3"), 150, 360, 5700, 420);
     Text3->setToolTip(QStringLiteral("输入十六进制代码"));
     Text3->installEventFilter(this);
     connect(Text3, &QLineEdit::textEdited, this, [this] { Text3_Edited(); });
-    Command9 = control<QPushButton>(toSend, QStringLiteral("Command9"), 5970, 390, 960, 390);
+    Command9 = control<QPushButton>(toSend, QStringLiteral("Command9"), 5970, 360, 960, 420);
     Command9->setText(QStringLiteral("发送"));
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    Label6 = control<QLabel>(toSend, QStringLiteral("Label6"), 150, 1050, 2400, 300);
+    Label6 = control<QLabel>(toSend, QStringLiteral("Label6"), 150, 930, 2400, 300);
     Label6->setText(QStringLiteral("第9位数据为："));
     const char* const parity[5] = {"奇校验", "偶校验", "恒“1”", "恒“0”", "Non"};
     for (int i = 0; i < 5; ++i) {
-        auto* option = control<QRadioButton>(toSend, QStringLiteral("Option33(%1)").arg(i), 150 + i * 1350, 1440,
+        auto* option = control<QRadioButton>(toSend, QStringLiteral("Option33(%1)").arg(i), 150 + i * 1350, 1320,
                                           1290, 330);
         option->setText(QString::fromUtf8(parity[i]));
         Option33[size_t(i)] = option;
@@ -455,21 +455,22 @@ void emluator::buildSerialPage()
     toSend->hide();
 
     QGroupBox* display = groupBox(page, QStringLiteral("Frame1(4)"), QStringLiteral("单片机发送程序的"), 7350,
-                                  60, 4050, 1740);
+                                  60, 4050, 1500);
     Frame1[4] = display;
-    Label7 = control<QLabel>(display, QStringLiteral("Label7"), 180, 450, 1200, 300);
+    Label7 = control<QLabel>(display, QStringLiteral("Label7"), 180, 420, 1200, 300);
     Label7->setText(QStringLiteral("工作方式"));
-    Text2[1] = displayBox(display, 1, 1380, 390, 900, 390);
-    Label8 = control<QLabel>(display, QStringLiteral("Label8"), 180, 1050, 1200, 300);
+    Text2[1] = displayBox(display, 1, 1380, 360, 900, 420);
+    Label8 = control<QLabel>(display, QStringLiteral("Label8"), 180, 930, 1200, 300);
     Label8->setText(QStringLiteral("波特率"));
-    Text2[2] = displayBox(display, 2, 1380, 990, 2430, 390);
+    Text2[2] = displayBox(display, 2, 1380, 870, 2430, 420);
 
     // The crystal choice stands over the blank middle of its label.
-    Label9 = control<QLabel>(page, QStringLiteral("Label9"), 7350, 2130, 4050, 390);
+    Label9 = control<QLabel>(page, QStringLiteral("Label9"), 7350, 1650, 4050, 420);
     Label9->setText(QStringLiteral("晶振频率           MHz"));
     Combo1 = new QComboBox(page);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setFont(simFont(9));
+    // The blanks of the label leave room for seven small digits.
+    Combo1->setFont(simFont(7.5));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setToolTip(QStringLiteral("选择单片机的晶振频率"));

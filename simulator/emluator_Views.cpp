@@ -55,8 +55,12 @@ void emluator::setBox(int index, const QString& text)
     const std::vector<QStringView> after = splitLines(text);
     if (before.size() == after.size() && doc->blockCount() == int(after.size())) {
         // Only the lines that changed are replaced: during a run the views
-        // are rewritten about a thousand times a second, and laying out a
-        // whole box each time would cost more than the instructions.
+        // are rewritten many times a second, and laying out a whole box
+        // each time would cost more than the instructions. The caret stays
+        // where it was.
+        const QTextCursor caret = box->textCursor();
+        const int caretLine = caret.blockNumber();
+        const int caretColumn = caret.positionInBlock();
         QTextCursor c(doc);
         c.beginEditBlock();
         for (size_t i = 0; i < after.size(); ++i) {
@@ -69,6 +73,13 @@ void emluator::setBox(int index, const QString& text)
         }
         c.endEditBlock();
         shown = text;
+        const QTextBlock block = doc->findBlockByNumber(caretLine);
+        const int position = block.position() + std::min(caretColumn, block.length() - 1);
+        if (box->textCursor().position() != position) {
+            QTextCursor back(doc);
+            back.setPosition(position);
+            box->setTextCursor(back);
+        }
         return;
     }
     shown = text;

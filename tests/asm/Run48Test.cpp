@@ -2,6 +2,7 @@
 // early leaving the files of the earlier run untouched.
 
 #include "asm/Assemble48.h"
+#include "Fixtures48.h"
 #include "RunTestSupport.h"
 
 #include <functional>
@@ -26,18 +27,7 @@ struct Golden48 {
 
 const Golden48 goldens[] = {
     {"Success",
-     "start: mov a,#0ffh\n"
-     "       ; wait\n"
-     "loop:  djnz r2,loop\n"
-     "       jmp start\n"
-     "       org 100h\n"
-     "tab:   db 1,2,3,4,5\n"
-     "x:     equ 20h\n"
-     "y:     equ\n"
-     "       call tab\n"
-     "       jb3 loop2\n"
-     "loop2: nop\n"
-     "       end\n",
+     fixtures48::Success,
      "23 FF EA 02 04 00", 0x100, "01 02 03 04 05 34 00 72 09", 0x109,
      "  0000  23FF\t   \t 1\tSTART:\tMOV\tA,#0FFH\r\n"
      "  0002  \t 2\t\t;WAIT\r\n"
@@ -57,15 +47,7 @@ const Golden48 goldens[] = {
      "    汇编成功，没有发现错误！\r\n"},
 
     {"ErrorsAndUnknownMnemonic",
-     "a: nop\n"
-     "a: inc a\n"
-     "   ins a,bus\n"
-     "   mov a,#100h\n"
-     "   jz nowhere\n"
-     "   clr x\n"
-     "   db 300,5\n"
-     "   mov a,pc\n"
-     "   end\n",
+     fixtures48::Errors,
      "00 17 00 00 00 00 C6 00 00 00 05 22", -1, "", 12,
      "  0000  00\t     \t 1\tA:\tNOP\r\n"
      "  0001  17\t     \t 2\tA:\tINC\tA\r\n"

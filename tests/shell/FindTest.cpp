@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QWindow>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -287,10 +288,14 @@ TEST_F(Find, BothDialogsHaveTheSameControls)
         SCOPED_TRACE(dl.caption);
         EXPECT_EQ(dl.d->windowTitle(), QString::fromUtf8(dl.caption));
         EXPECT_EQ(dl.d->size(), QSize(twips(dl.w), twips(dl.h)));
-        ASSERT_NE(dl.d->subWindow(), nullptr);
-        EXPECT_EQ(dl.d->subWindow()->pos(), QPoint(twips(4500), twips(2000)));
-        EXPECT_FALSE(dl.d->subWindow()->windowFlags() & Qt::WindowMinimizeButtonHint);
-        EXPECT_FALSE(dl.d->subWindow()->windowFlags() & Qt::WindowMaximizeButtonHint);
+        // A tool window of the frame, placed within the frame's client area.
+        EXPECT_EQ(dl.d->subWindow(), nullptr);
+        EXPECT_TRUE(dl.d->isWindow());
+        EXPECT_EQ(dl.d->parentWidget(), &frame());
+        EXPECT_EQ(dl.d->windowType(), Qt::Tool);
+        EXPECT_EQ(dl.d->pos() - wm().clientAreaOrigin(), QPoint(twips(4500), twips(2000)));
+        EXPECT_FALSE(dl.d->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(dl.d->windowFlags() & Qt::WindowMaximizeButtonHint);
         for (const ControlRow& r : rows) {
             auto* w = dl.d->findChild<QWidget*>(QString::fromLatin1(r.name));
             ASSERT_NE(w, nullptr) << r.name;
@@ -368,19 +373,51 @@ TEST_F(Find, WithoutAnOpenEditorNothingIsSearchedReplacedOrOpened)
     EXPECT_TRUE(scripted().saveRequests.isEmpty());
 }
 
-TEST_F(Find, HitSelectsInTheEditorAndGivesItTheFocus)
+struct HitRow {
+    const char* name;
+    char dialog;
+};
+
+void PrintTo(const HitRow& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class Hit : public Find, public ::testing::WithParamInterface<HitRow> {};
+
+// After a hit the focus is in the editor's text, and the dialog, a window
+// of its own owned by the frame, stays shown above the editor it overlaps.
+TEST_P(Hit, SelectsInTheEditorGivesItTheFocusAndTheDialogStaysAbove)
 {
     frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     QApplication::setActiveWindow(&frame());
     openDocument("NOP\r\nRET\r\n");
-    cazaozf* f = byString();
+    FindDialog* f = dialog(GetParam().dialog);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(becomesActive(f));
     f->Text1->setFocus();
     f->Text1->setText(QStringLiteral("RET"));
     f->Command1->click();
+    EXPECT_TRUE(box()->SelText().endsWith(QStringLiteral("RET")));
+    ASSERT_TRUE(becomesActive(&frame()));
     EXPECT_TRUE(box()->hasFocus());
+
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(box()->SelText(), QStringLiteral("RET"));
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_EQ(f->windowType(), Qt::Tool);
+    ASSERT_NE(f->windowHandle(), nullptr);
+    EXPECT_EQ(f->windowHandle()->transientParent(), frame().windowHandle());
+    const QRect editorOnScreen(box()->mapToGlobal(QPoint(0, 0)), box()->size());
+    EXPECT_TRUE(f->frameGeometry().intersects(editorOnScreen));
+    // Find next is there to be pressed.
+    EXPECT_TRUE(f->Command2->isEnabled());
+    f->Command2->click();
+    EXPECT_TRUE(f->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Find, Hit,
+                         ::testing::Values(HitRow{"ByString", 'f'}, HitRow{"ByInstruction", 'l'}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

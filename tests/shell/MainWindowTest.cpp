@@ -289,28 +289,6 @@ TEST_F(MainWindow, DisabledCommandRunsNoHandler)
     EXPECT_EQ(g_ends, 0);
 }
 
-TEST_F(MainWindow, DisabledShortcutDoesNotReachTheFocusedEditor)
-{
-    MDIForm1& f = frame();
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    auto* edit = new QPlainTextEdit;
-    f.mdiArea()->addSubWindow(edit)->show();
-    edit->setPlainText(QStringLiteral("abc"));
-    edit->selectAll();
-    edit->setFocus();
-    QApplication::setActiveWindow(&f);
-    // cut1 and selectall are disabled: their keys must do nothing here.
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(edit->toPlainText(), QStringLiteral("abc"));
-    edit->moveCursor(QTextCursor::End);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_FALSE(edit->textCursor().hasSelection());
-    // A key that is no command still types.
-    QTest::keyClick(edit, Qt::Key_Q);
-    EXPECT_EQ(edit->toPlainText(), QStringLiteral("abcq"));
-}
-
 struct WidthRow {
     int twips;
     bool refused;

@@ -32,7 +32,13 @@ protected:
             return QStringLiteral("<%1 did not run>").arg(program);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-    QString pdfText() const { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
+    // CJK fonts share some glyphs with the Kangxi radicals, and pdftotext may
+    // map such a glyph back to the radical; NFKC folds it to the ideograph.
+    QString pdfText() const
+    {
+        return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .normalized(QString::NormalizationForm_KC);
+    }
     QString pdfFonts() const { return run(QStringLiteral("pdffonts"), {pdf}); }
     int pdfPages() const
     {
@@ -101,13 +107,77 @@ TEST_F(Printing, ListingPrintsTheViewersText)
     EXPECT_TRUE(text.contains(QStringLiteral("第 2行"))) << text.toStdString();
 }
 
-TEST_F(Printing, PrinterThatCannotBeUsedEndsQuietly)
+// Qt's warnings while a test runs, to catch a printer that refuses its
+// settings ("Cannot be changed while printer is active").
+QStringList g_warnings;
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    openSource("\tNOP\r\n");
-    printing::printer().setOutputFileName(path("missing/out.pdf"));
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+struct FailureRow {
+    const char* name;
+    // Spoils the printer's output; gets the test's scratch folder.
+    void (*spoil)(QPrinter&, const QString& dir);
+};
+
+void PrintTo(const FailureRow& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class PrintFailure : public Printing, public ::testing::WithParamInterface<FailureRow> {};
+
+// A failed print is reported; the next setup and print work.
+TEST_P(PrintFailure, IsReportedAndTheNextSetupAndPrintWork)
+{
+    openSource("\tNOP\r\n\tEND\r\n");
+    GetParam().spoil(printing::printer(), dir.path());
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+
     frame().print1_Click();
-    EXPECT_FALSE(QFile::exists(path("missing/out.pdf")));
+    ASSERT_EQ(scripted().messages.size(), 1);
+    EXPECT_EQ(scripted().messages[0].text, QStringLiteral("打印失败"));
+    EXPECT_EQ(scripted().messages[0].title, QStringLiteral("信息"));
+    EXPECT_EQ(scripted().messages[0].icon, platform::Icon::Information);
+    EXPECT_EQ(scripted().messages[0].buttons, platform::Buttons::Ok);
+
+    scripted().printSetups.push_back(true);
+    scripted().printSetupFiles.push_back(pdf);
+    frame().pset1_Click();
+    frame().print2_Click();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(scripted().messages.size(), 1);
+    EXPECT_TRUE(pdfText().contains(QStringLiteral("NOP"))) << pdfText().toStdString();
+    for (const QString& w : g_warnings)
+        EXPECT_FALSE(w.contains(QStringLiteral("printer is active"))) << w.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printing, PrintFailure,
+    ::testing::Values(
+        FailureRow{"UnwritableOutputPath",
+                   [](QPrinter& p, const QString& dir) {
+                       p.setOutputFileName(dir + QStringLiteral("/missing/out.pdf"));
+                   }},
+        // What a machine without a printer starts with.
+        FailureRow{"NoPrinterAndNoFile",
+                   [](QPrinter& p, const QString&) {
+                       p.setOutputFormat(QPrinter::PdfFormat);
+                       p.setOutputFileName(QString());
+                       p.setOutputFormat(QPrinter::PdfFormat);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Printing, PrintingNeedsNoSetupFirst)
+{
+    openSource("\tMOV\tA,#1\r\n");
+    frame().print1_Click();
+    EXPECT_EQ(scripted().printSetupRequests, 0);
     EXPECT_TRUE(scripted().messages.isEmpty());
+    EXPECT_TRUE(pdfText().contains(QStringLiteral("A,#1")));
 }
 
 TEST_F(Printing, SetupDialogOpensOnTheProgramsPrinterAndCancelChangesNothing)

@@ -46,6 +46,14 @@ inline void moveMouse(QWidget* w, const QPoint& pos)
     QApplication::sendEvent(w, &e);
 }
 
+// Activation is asynchronous, and a tool window's owner counts as active
+// while the tool window is (QWidget::isActiveWindow), so wait for the
+// application's own active window.
+inline bool becomesActive(QWidget* w)
+{
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -381,11 +381,13 @@ TEST_F(ShellTest, RedoGivesTheEditorTheFocusUndoDoesNot)
     frame().replace2_Click();
     auto* other = wm().find(QStringLiteral("cazaozf"))->findChild<QLineEdit*>("Text1");
     ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(becomesActive(other->window()));
     other->setFocus();
     ASSERT_TRUE(other->hasFocus());
     undo();
     EXPECT_TRUE(other->hasFocus());
     redo();
+    ASSERT_TRUE(becomesActive(&frame()));
     EXPECT_TRUE(box()->hasFocus());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPrinter>
 
 #include "common/Module1.h"
 #include "platform/Screen.h"
@@ -66,13 +67,18 @@ std::optional<QFont> ScriptedDialogs::chooseFont(const QFont& initial)
     return f;
 }
 
-bool ScriptedDialogs::printSetup(QPrinter&)
+bool ScriptedDialogs::printSetup(QPrinter& printer)
 {
     ++printSetupRequests;
     if (printSetups.empty())
         return false;
     const bool b = printSetups.front();
     printSetups.pop_front();
+    if (b && !printSetupFiles.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printSetupFiles.front());
+        printSetupFiles.pop_front();
+    }
     return b;
 }
 

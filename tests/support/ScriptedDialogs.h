@@ -21,6 +21,8 @@ public:
     std::deque<std::optional<QString>> files;   // open and save dialogs
     std::deque<std::optional<QFont>> fonts;
     std::deque<bool> printSetups;
+    // PDF files chosen in accepted print setups, taken in order.
+    std::deque<QString> printSetupFiles;
 
     QList<platform::MessageRequest> messages;
     // Runs while a box is up, before it is answered: a look at the state

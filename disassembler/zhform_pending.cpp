@@ -1,0 +1,6 @@
+// Workers of the tools dialog whose tools are not built yet: they do nothing.
+#include "disassembler/zhform.h"
+
+void zhform::SplitFile() {}
+void zhform::MergeFiles() {}
+void zhform::CompareFiles() {}

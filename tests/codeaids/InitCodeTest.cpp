@@ -1,0 +1,346 @@
+// The three generators: baud rate, timers/counters and interrupt registers,
+// each a table of inputs and the exact texts they give.
+
+#include "codeaids/InitCode.h"
+#include "support/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+using namespace initcode;
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// ---------------------------------------------------------------------------
+// Baud rate
+
+// The panel's boxes after the routine: Text1(1)..Text1(4) and the rate text.
+struct BaudBoxes {
+    QString mode, th1, tl1, code, rate;
+    bool operator==(const BaudBoxes&) const = default;
+};
+
+void PrintTo(const BaudBoxes& b, std::ostream* os)
+{
+    QString code = b.code;
+    code.replace(QLatin1String("\r\n"), QLatin1String("\\r\\n"));
+    *os << "{mode \"" << b.mode.toStdString() << "\", TH1 \"" << b.th1.toStdString() << "\", TL1 \""
+        << b.tl1.toStdString() << "\", code \"" << code.toStdString() << "\", rate \""
+        << b.rate.toStdString() << "\"}";
+}
+
+// Earlier contents, so that a box the routine leaves alone is seen.
+const BaudBoxes Before{"x1", "x2", "x3", "x4", ""};
+
+BaudBoxes apply(BaudBoxes b, const BaudResult& r)
+{
+    for (const BaudWrite& w : r.writes) {
+        switch (w.box) {
+        case BaudWrite::RateText: b.rate = w.text; break;
+        case 1: b.mode = w.text; break;
+        case 2: b.th1 = w.text; break;
+        case 3: b.tl1 = w.text; break;
+        case 4: b.code = w.text; break;
+        default: ADD_FAILURE() << "write to box " << w.box;
+        }
+    }
+    return b;
+}
+
+QString timerCode(const char* scon, const char* pcon, const char* tmod, const char* th, const char* tl)
+{
+    return QStringLiteral("MOV SCON,#%1\r\nMOV PCON,#%2\r\nMOV TMOD,#%3\r\nMOV TH1,#%4\r\nMOV TL1,#%5\r\n"
+                          "CLR ET1\r\nSETB TR1\r\n")
+        .arg(QLatin1String(scon), QLatin1String(pcon), QLatin1String(tmod), QLatin1String(th),
+             QLatin1String(tl));
+}
+
+const QString Raise = u8("按照当前的参数无法实现所需的波特率！\r\n请提高晶振频率或降低所需的波特率！");
+const QString Lower = u8("按照当前的参数无法实现所需的波特率！\r\n请降低晶振频率或提高所需的波特率！");
+
+struct BaudRow {
+    const char* name;
+    const char* crystal;
+    const char* mode;
+    const char* rate;
+    BaudBoxes after;
+};
+
+// Rates typed so that N lands on each limit (N = crystal x 10^6 / (rate x 384)).
+const BaudRow baudRows[] = {
+    {"Crystal12Rate9600", "12", "1", "9600", {"2", "FAH", "FAH", timerCode("50H", "80H", "20H", "FAH", "FAH"), "9600"}},
+    {"Crystal6Rate600", "6", "1", "600", {"2", "E6H", "E6H", timerCode("50H", "00H", "20H", "E6H", "E6H"), "600"}},
+    {"N10Doubled", "18", "1", "4800", {"2", "ECH", "ECH", timerCode("50H", "80H", "20H", "ECH", "ECH"), "4800"}},
+    {"N11Single", "10", "1", "2400", {"2", "F5H", "F5H", timerCode("50H", "00H", "20H", "F5H", "F5H"), "2400"}},
+    {"Mode3HalfRoundsToEven", "12", "3", "12500", {"2", "FCH", "FCH", timerCode("D0H", "80H", "20H", "FCH", "FCH"), "12500"}},
+    {"HalfRoundsToZero", "6", "1", "31250", {"", "", "", Raise, "31250"}},
+    {"N568TimerMode0", "24", "1", "110", {"0", "EEH", "08H", timerCode("50H", "00H", "00H", "EEH", "08H"), "110"}},
+    {"N12500TimerMode1", "24", "1", "5", {"1", "CFH", "2CH", timerCode("50H", "00H", "10H", "CFH", "2CH"), "5"}},
+    {"N255", "12", "1", "122.55", {"2", "01H", "01H", timerCode("50H", "00H", "20H", "01H", "01H"), "122.55"}},
+    {"N256", "12", "1", "122.0703125", {"0", "F8H", "00H", timerCode("50H", "00H", "00H", "F8H", "00H"), "122.0703125"}},
+    {"N8191", "12", "1", "3.81516", {"0", "00H", "01H", timerCode("50H", "00H", "00H", "00H", "01H"), "3.81516"}},
+    {"N8192", "12", "1", "3.814697265625", {"1", "E0H", "00H", timerCode("50H", "00H", "10H", "E0H", "00H"), "3.814697265625"}},
+    {"N65535", "24", "1", "0.953689", {"1", "00H", "01H", timerCode("50H", "00H", "10H", "00H", "01H"), "0.953689"}},
+    {"N65536", "24", "1", "0.95367431640625", {"", "", "", Lower, "0.95367431640625"}},
+    {"Crystal11_0592Rate9600", "11.0592", "1", "9600", {"2", "FAH", "FAH", timerCode("50H", "80H", "20H", "FAH", "FAH"), "9600"}},
+    {"Crystal11_0592Rate2400", "11.0592", "3", "2400", {"2", "F4H", "F4H", timerCode("D0H", "00H", "20H", "F4H", "F4H"), "2400"}},
+    {"Mode0Crystal11_0592", "11.0592", "0", "600", {"", "", "", "", "921600"}},
+    {"Mode0Crystal12", "12", "0", "9600", {"", "", "", "", "1000000"}},
+    {"Mode0HugeRateInExponentForm", "1E+14", "0", "9600", {"", "", "", "", "8.33333333333333E+18"}},
+    {"Mode2Crystal6", "6", "2", "600",
+     {"", "", "",
+      u8("MOV SCON,#80H\r\nMOV PCON,#80H\r\n波特率 187500\r\n\r\nMOV SCON,#80H\r\nMOV PCON,#0H\r\n波特率 93750"), ""}},
+    {"Mode2NegativeCrystal", "-6", "2", "600",
+     {"", "", "",
+      u8("MOV SCON,#80H\r\nMOV PCON,#80H\r\n波特率-187500\r\n\r\nMOV SCON,#80H\r\nMOV PCON,#0H\r\n波特率-93750"), ""}},
+    {"SerialMode4", "12", "4", "9600", {"x1", "x2", "x3", "", "9600"}},
+    {"SerialModeWithBlank", "12", "1 ", "9600", {"x1", "x2", "x3", "", "9600"}},
+    {"EmptyRate", "12", "1", "", {"x1", "x2", "x3", "", ""}},
+    {"EmptyCrystal", "", "1", "9600", {"x1", "x2", "x3", "x4", "9600"}},
+    {"EmptyMode", "12", "", "9600", {"x1", "x2", "x3", "x4", "9600"}},
+    {"BlankCrystalReadsAsZero", " ", "1", "9600", {"", "", "", Raise, "9600"}},
+    {"NegativeCrystal", "-12", "1", "9600", {"", "", "", Raise, "9600"}},
+    // A rate of 0, no number, or one that overflows never divides by zero.
+    {"RateZero", "12", "1", "0", {"", "", "", Lower, "0"}},
+    {"RateNoNumber", "12", "1", "abc", {"", "", "", Lower, "abc"}},
+    {"RateNegative", "12", "1", "-9600", {"", "", "", Raise, "-9600"}},
+    {"CrystalAndRateZero", "0", "3", "0", {"", "", "", Lower, "0"}},
+    {"CrystalInfiniteMode0", "1e400", "0", "9600", {"", "", "", Lower, "9600"}},
+    {"CrystalInfiniteMode1", "1e400", "1", "9600", {"", "", "", Lower, "9600"}},
+    {"CrystalInfiniteMode2", "1e400", "2", "9600", {"", "", "", Lower, "9600"}},
+    {"CrystalOverflowsOnlyInProduct", "1e303", "0", "9600", {"", "", "", Lower, "9600"}},
+};
+
+class Baud : public ::testing::TestWithParam<BaudRow> {};
+
+TEST_P(Baud, BoxesAfterThePick)
+{
+    const BaudRow& r = GetParam();
+    BaudBoxes before = Before;
+    before.rate = QString::fromUtf8(r.rate);
+    const BaudResult result = calcBaudInit(u8(r.crystal), u8(r.mode), u8(r.rate));
+    EXPECT_EQ(apply(before, result), r.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Baud, ::testing::ValuesIn(baudRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BaudWrites, ModeDigitThenTh1ThenTl1ThenTheCodeLineByLine)
+{
+    const BaudResult r = calcBaudInit(u8("12"), u8("1"), u8("9600"));
+    std::vector<int> boxes;
+    for (const BaudWrite& w : r.writes)
+        boxes.push_back(w.box);
+    // Cleared code, SCON line, the three boxes, then six appended lines.
+    EXPECT_EQ(boxes, (std::vector<int>{4, 4, 1, 2, 3, 4, 4, 4, 4, 4, 4}));
+    EXPECT_EQ(r.writes[1].text, u8("MOV SCON,#50H\r\n"));
+    EXPECT_EQ(r.last(4), timerCode("50H", "80H", "20H", "FAH", "FAH"));
+}
+
+TEST(BaudWrites, Mode0WritesTheRateBeforeClearingTheBoxes)
+{
+    const BaudResult r = calcBaudInit(u8("6"), u8("0"), u8("600"));
+    ASSERT_EQ(r.writes.size(), 5u);
+    EXPECT_EQ(r.writes[1], (BaudWrite{BaudWrite::RateText, u8("500000")}));
+    EXPECT_EQ(r.writes[4], (BaudWrite{3, QString()}));
+}
+
+// ---------------------------------------------------------------------------
+// Timers/counters
+
+using F = TimerFunction;
+
+struct TimerRow {
+    const char* name;
+    const char* crystal;
+    F function;
+    bool hardware;
+    const char* value;
+    const char* message; // nullptr: accepted
+    int mode, th, tl;    // mode -1: nothing computed
+    int nibble;
+};
+
+const char* const TimerSmall = "定时值太小，无法实现！";
+const char* const TimerLarge = "定时值太大，需要配合软件计数器方能实现！";
+const char* const CounterSmall = "计数值太小，无法实现！";
+const char* const CounterLarge = "计数值太大，需要配合软件计数器方能实现！";
+
+const TimerRow timerRows[] = {
+    {"Timer50000At12", "12", F::Timer, false, "50000", nullptr, 1, 0x3C, 0xB0, 1},
+    {"Timer1000At6", "6", F::Timer, false, "1000", nullptr, 0, 0xF0, 0x0C, 0},
+    {"Counter100", "12", F::Counter, false, "100", nullptr, 2, 0x9C, 0x9C, 6},
+    {"Counter100Hardware", "12", F::Counter, true, "100", nullptr, 2, 0x9C, 0x9C, 14},
+    {"Timer1At6RoundsToZero", "6", F::Timer, false, "1", TimerSmall, -1, 0, 0, 0},
+    {"Timer5At6HalfToEven", "6", F::Timer, false, "5", nullptr, 2, 0xFE, 0xFE, 2},
+    {"Timer7At6HalfToEven", "6", F::Timer, false, "7", nullptr, 2, 0xFC, 0xFC, 2},
+    {"TimerCountOne", "12", F::Timer, false, "1", TimerSmall, -1, 0, 0, 0},
+    {"CounterOne", "12", F::Counter, false, "1", nullptr, 2, 0xFF, 0xFF, 6},
+    {"Count255", "12", F::Counter, false, "255", nullptr, 2, 0x01, 0x01, 6},
+    {"Count256", "12", F::Counter, false, "256", nullptr, 0, 0xF8, 0x00, 4},
+    {"Count8191", "12", F::Counter, false, "8191", nullptr, 0, 0x00, 0x01, 4},
+    {"Count8192", "12", F::Counter, false, "8192", nullptr, 1, 0xE0, 0x00, 5},
+    {"Count65535", "12", F::Counter, false, "65535", nullptr, 1, 0x00, 0x01, 5},
+    {"Counter65536", "12", F::Counter, false, "65536", CounterLarge, -1, 0, 0, 0},
+    {"Timer65535At12", "12", F::Timer, false, "65535", nullptr, 1, 0x00, 0x01, 1},
+    {"Timer65536At12", "12", F::Timer, false, "65536", TimerLarge, -1, 0, 0, 0},
+    {"Counter1000Mode0", "12", F::Counter, false, "1000", nullptr, 0, 0xE0, 0x18, 4},
+    {"Timer1000At24", "24", F::Timer, false, "1000", nullptr, 0, 0xC1, 0x10, 0},
+    {"Timer50000At11_0592", "11.0592", F::Timer, false, "50000", nullptr, 1, 0x4C, 0x00, 1},
+    {"TimerHardwareMode1", "12", F::Timer, true, "50000", nullptr, 1, 0x3C, 0xB0, 9},
+    {"TimerEmptyValue", "12", F::Timer, false, "", nullptr, -1, 0, 0, 0},
+    {"TimerEmptyValueHardware", "12", F::Timer, true, "", nullptr, -1, 0, 0, 8},
+    {"TimerEmptyCrystal", "", F::Timer, false, "1000", nullptr, -1, 0, 0, 0},
+    {"CounterEmptyValue", "12", F::Counter, false, "", nullptr, -1, 0, 0, 4},
+    {"CounterIgnoresEmptyCrystal", "", F::Counter, false, "100", nullptr, 2, 0x9C, 0x9C, 6},
+    {"NoneHardware", "12", F::None, true, "100", nullptr, -1, 0, 0, 8},
+    {"NoneSoftware", "12", F::None, false, "100", nullptr, -1, 0, 0, 0},
+    {"TimerPastedLetters", "12", F::Timer, false, "abc", TimerSmall, -1, 0, 0, 0},
+    {"TimerNegative", "12", F::Timer, false, "-5", TimerSmall, -1, 0, 0, 0},
+    {"CounterZero", "12", F::Counter, false, "0", CounterSmall, -1, 0, 0, 0},
+    {"CounterRoundsToZero", "12", F::Counter, false, "0.5", CounterSmall, -1, 0, 0, 0},
+    {"CounterPastedNegative", "12", F::Counter, false, "-5", CounterSmall, -1, 0, 0, 0},
+    {"CounterPastedHuge", "12", F::Counter, false, "1e999", CounterLarge, -1, 0, 0, 0},
+    {"TimerPastedHuge", "12", F::Timer, false, "1e999", TimerLarge, -1, 0, 0, 0},
+    {"TimerCrystalInfinite", "1e400", F::Timer, false, "5", TimerLarge, -1, 0, 0, 0},
+    {"TimerZeroTimesInfinite", "1e400", F::Timer, false, "0", TimerLarge, -1, 0, 0, 0},
+    {"Timer25Digits", "12", F::Timer, false, "1234567890123456789012345", TimerLarge, -1, 0, 0, 0},
+    {"Counter25Digits", "12", F::Counter, false, "1234567890123456789012345", CounterLarge, -1, 0, 0, 0},
+};
+
+class Timer : public ::testing::TestWithParam<TimerRow> {};
+
+TEST_P(Timer, Recomputation)
+{
+    const TimerRow& r = GetParam();
+    const TimerResult got = recomputeTimer({r.function, r.hardware, u8(r.value), u8(r.crystal)});
+    if (r.message) {
+        EXPECT_EQ(got.message, u8(r.message));
+        EXPECT_FALSE(got.load);
+        return;
+    }
+    EXPECT_FALSE(got.message) << got.message->toStdString();
+    EXPECT_EQ(got.nibble, r.nibble);
+    if (r.mode < 0) {
+        EXPECT_FALSE(got.load);
+    } else {
+        ASSERT_TRUE(got.load);
+        EXPECT_EQ(*got.load, (TimerLoad{r.mode, r.th, r.tl}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Timer, ::testing::ValuesIn(timerRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TimerLoadTexts, ModeThenTlThenTh)
+{
+    const auto texts = loadTexts({0, 0xF0, 0x0C});
+    EXPECT_EQ(texts[0], u8("0"));
+    EXPECT_EQ(texts[1], u8("0CH"));
+    EXPECT_EQ(texts[2], u8("F0H"));
+}
+
+TEST(EmitTimerInit, Examples)
+{
+    TimerCodeInput in;
+    EXPECT_EQ(emitTimerInit(in), QString());
+
+    in.timer0None = false;
+    in.tmodT0 = 1;
+    in.th0 = u8("3CH");
+    in.tl0 = u8("B0H");
+    EXPECT_EQ(emitTimerInit(in), u8("MOV TMOD,#01H\r\nMOV TH0,#3CH\r\nMOV TL0,#B0H\r\n"));
+
+    in.timer1None = false;
+    in.tmodT1 = 6;
+    in.th1 = u8("9CH");
+    in.tl1 = u8("9CH");
+    EXPECT_EQ(emitTimerInit(in), u8("MOV TMOD,#61H\r\nMOV TH0,#3CH\r\nMOV TL0,#B0H\r\n"
+                                    "MOV TH1,#9CH\r\nMOV TL1,#9CH\r\n"));
+
+    // The TMOD line stands alone until a value is computed; an empty box
+    // gives no line.
+    TimerCodeInput bare;
+    bare.timer1None = false;
+    bare.tmodT1 = 8;
+    bare.tl1 = u8("01H");
+    EXPECT_EQ(emitTimerInit(bare), u8("MOV TMOD,#80H\r\nMOV TL1,#01H\r\n"));
+}
+
+TEST(KeyFilter, DigitsAndBackspacePass)
+{
+    for (int c = '0'; c <= '9'; ++c)
+        EXPECT_TRUE(keyPasses(c)) << c;
+    EXPECT_TRUE(keyPasses(8));
+    for (int c : {int('a'), int('Z'), int(' '), int('.'), int('-'), 13, 3, 22, 27, 0x4E2D})
+        EXPECT_FALSE(keyPasses(c)) << c;
+}
+
+// ---------------------------------------------------------------------------
+// Interrupts
+
+// Design state: the low and the disable button of every pair.
+std::array<bool, 20> designState()
+{
+    std::array<bool, 20> s{};
+    for (int i : {1, 2, 4, 6, 8, 18, 17, 15, 13, 11})
+        s[size_t(i)] = true;
+    return s;
+}
+
+struct ClickRow {
+    int button;
+    int partner;
+    const char* ip;
+    const char* ie;
+};
+
+// Each button clicked alone from the design state.
+const ClickRow clickRows[] = {
+    {0, 1, "MOV IP,#01H", ""},  {1, 0, "", ""},
+    {3, 2, "MOV IP,#02H", ""},  {2, 3, "", ""},
+    {5, 4, "MOV IP,#04H", ""},  {4, 5, "", ""},
+    {7, 6, "MOV IP,#08H", ""},  {6, 7, "", ""},
+    {9, 8, "MOV IP,#10H", ""},  {8, 9, "", ""},
+    {19, 18, "", "MOV IE,#81H"}, {18, 19, "", ""},
+    {16, 17, "", "MOV IE,#82H"}, {17, 16, "", ""},
+    {14, 15, "", "MOV IE,#84H"}, {15, 14, "", ""},
+    {12, 13, "", "MOV IE,#88H"}, {13, 12, "", ""},
+    {10, 11, "", "MOV IE,#90H"}, {11, 10, "", ""},
+};
+
+class InterruptButton : public ::testing::TestWithParam<ClickRow> {};
+
+TEST_P(InterruptButton, SetsItsSourceBit)
+{
+    const ClickRow& r = GetParam();
+    std::array<bool, 20> s = designState();
+    s[size_t(r.button)] = true;
+    s[size_t(r.partner)] = false;
+    const InterruptLines lines = interruptLines(s);
+    EXPECT_EQ(lines.ip, u8(r.ip));
+    EXPECT_EQ(lines.ie, u8(r.ie));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InterruptButton, ::testing::ValuesIn(clickRows),
+                         [](const auto& info) { return "Option5_" + std::to_string(info.param.button); });
+
+TEST(InterruptLines, AllOrNothing)
+{
+    const InterruptLines none = interruptLines(designState());
+    EXPECT_EQ(none.ip, QString());
+    EXPECT_EQ(none.ie, QString());
+
+    std::array<bool, 20> all{};
+    for (int i : {0, 3, 5, 7, 9, 19, 16, 14, 12, 10})
+        all[size_t(i)] = true;
+    const InterruptLines lines = interruptLines(all);
+    EXPECT_EQ(lines.ip, u8("MOV IP,#1FH"));
+    EXPECT_EQ(lines.ie, u8("MOV IE,#9FH"));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// Helpers of the disassembler tests: images from hex text, expected output
+// built from lines, readable comparison with visible line ends.
+
+#include "disassembler/DisasmState.h"
+#include "support/QtPrint.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dtest {
+
+inline constexpr const char* kSep = ";============================";
+
+// "02 00 07" -> bytes.
+inline QByteArray hexBytes(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// The image with the bytes of `hex` at the address, grown to hold them.
+inline QByteArray at(std::int32_t address, const char* hex, QByteArray image = {})
+{
+    const QByteArray b = hexBytes(hex);
+    if (image.size() < address + b.size())
+        image.resize(address + b.size(), '\0');
+    image.replace(address, b.size(), b);
+    return image;
+}
+
+// Instruction and data lines end with CR, separators with CR LF; the file
+// ends with "END" CR CR LF.
+inline QByteArray lines(std::initializer_list<const char*> ls)
+{
+    QByteArray out;
+    for (const char* l : ls)
+        out += QByteArray(l) + (QByteArray(l) == kSep ? "\r\n" : "\r");
+    return out + "END\r\r\n";
+}
+
+inline std::string visible(const QByteArray& bytes)
+{
+    QByteArray s = bytes;
+    s.replace("\r", "\\r").replace("\n", "\\n\n");
+    return s.toStdString();
+}
+
+inline ::testing::AssertionResult sameText(const std::optional<QByteArray>& actual,
+                                           const QByteArray& expected)
+{
+    if (!actual)
+        return ::testing::AssertionFailure() << "the run failed";
+    if (*actual == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got:\n" << visible(*actual) << "\nexpected:\n"
+                                         << visible(expected);
+}
+
+// The bytes placed at address 0 of a fresh image.
+inline void place(dasm::DisasmState& st, const QByteArray& bytes, std::int32_t at = 0)
+{
+    std::copy(bytes.begin(), bytes.end(), st.CodeImage.begin() + at);
+    st.ImageLength = std::int32_t(at + bytes.size());
+}
+
+// Addresses of labels first .. first + n - 1.
+inline std::vector<std::int32_t> labelAddresses(const dasm::DisasmState& st, int first, std::size_t n)
+{
+    return {st.DisasmLabels.begin() + first, st.DisasmLabels.begin() + first + std::ptrdiff_t(n)};
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace dtest

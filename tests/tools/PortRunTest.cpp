@@ -1,0 +1,256 @@
+// Whole porting runs over files: GBK in and out, the output and report
+// bytes, the report names and the refusals and failures that leave the
+// files as they were.
+
+#include "tools/PortingRun.h"
+
+#include "../asm/RunTestSupport.h"
+#include "PortTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace porting;
+using runtest::gbk;
+using runtest::readFile;
+using runtest::sameBytes;
+using runtest::writeFile;
+using Outcome = PortRun::Outcome;
+
+namespace {
+
+class PortRunTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+// A GBK source with comments in Chinese, TABs and blanks, three problems.
+const char* const FixtureSource =
+    ";闪灯程序\r\n"
+    "START:  MOV A,#0FFH   ;全亮\r\n"
+    "\tOUTL P1,A\r\n"
+    "\r\n"
+    "LOOP:   CALL DELAY    ;延时\r\n"
+    "        CPL F1        ;翻转\r\n"
+    "\tjf1 loop\r\n"
+    "\t\r\n"
+    "\tSEL MB1\r\n"
+    "        JMP LOOP\r\n"
+    "DELAY:  MOV R7,#200\r\n"
+    "D1:     DJNZ R7,D1\r\n"
+    "\tRETR\r\n"
+    "\tEND\r\n"
+    "\tTHIS IS NOT READ\r\n";
+
+const char* const FixtureOutput =
+    ";由MCS48源程序转换得MCS51程序\r\n;Tessaly\r\n;Corvane\r\n;Ildmar\r\n"
+    ";闪灯程序\r\n"
+    "START:  MOV A,#0FFH   ;全亮\r\n"
+    "\tMOV P1,A\r\n"
+    "LOOP:\tACALL  DELAY\r\n"
+    "\t;        CPL F1        ;翻转\r\n"
+    "\t;\tjf1 loop\r\n"
+    "\t;\tSEL MB1\r\n"
+    "\tAJMP  LOOP\r\n"
+    "DELAY:  MOV R7,#200\r\n"
+    "D1:     DJNZ R7,D1\r\n"
+    "RETI\r\n"
+    "\tEND\r\n"
+    "\r\n";
+
+const char* const FixtureReport =
+    "    转换过程发现 3处不能转换。\r\n\r\n"
+    " 1\t第 5行\tMCS51无F1标志\r\n"
+    " 2\t第 6行\tMCS51无F1标志\r\n"
+    " 3\t第 8行\tMCS51无此功能\r\n"
+    "\r\n";
+
+TEST_F(PortRunTest, GbkSourceGivesExactOutputAndReport)
+{
+    writeFile(path("blink.asm"), gbk(FixtureSource));
+    PortRun run(path("blink.asm"), path("blink51.asm"));
+    ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
+    EXPECT_TRUE(sameBytes(readFile(path("blink51.asm")), gbk(FixtureOutput)));
+    EXPECT_EQ(run.question(),
+              QStringLiteral("转换过程发现 3处不能转换。\r\n打开转换后的程序吗？"));
+    // The report waits for the answer.
+    EXPECT_FALSE(QFile::exists(path("blink51.err")));
+    ASSERT_TRUE(run.writeReport());
+    EXPECT_EQ(run.reportPath(), path("blink51.err"));
+    EXPECT_TRUE(sameBytes(readFile(path("blink51.err")), gbk(FixtureReport)));
+}
+
+TEST_F(PortRunTest, CleanSourceReportsSuccess)
+{
+    // A lone CR ends a line as well.
+    writeFile(path("a.asm"), "\tJMP X\rX:\tMOVP3 A,@A\r\n\tend");
+    PortRun run(path("a.asm"), path("b.asm"));
+    ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
+    EXPECT_EQ(run.question(), QStringLiteral("转换成功，没有发现问题！\r\n打开转换后程序吗？"));
+    ASSERT_TRUE(run.writeReport());
+    EXPECT_TRUE(sameBytes(readFile(path("b.asm")),
+                          gbk(";由MCS48源程序转换得MCS51程序\r\n;Tessaly\r\n;Corvane\r\n;Ildmar\r\n"
+                              "\tAJMP  X\r\nX:\t;X:\tMOVP3 A,@A\r\n\tend\r\n\r\n")));
+    EXPECT_TRUE(sameBytes(readFile(path("b.err")), gbk("    转换成功，没有发现问题！\r\n")));
+}
+
+TEST(PortSummary, QuestionsAndReportHeads)
+{
+    EXPECT_EQ(summaryQuestion(0), QStringLiteral("转换成功，没有发现问题！\r\n打开转换后程序吗？"));
+    EXPECT_EQ(summaryQuestion(3), QStringLiteral("转换过程发现 3处不能转换。\r\n打开转换后的程序吗？"));
+    EXPECT_EQ(reportText(0, u""), QStringLiteral("    转换成功，没有发现问题！"));
+    EXPECT_EQ(reportText(3, u"e\r\n"), QStringLiteral("    转换过程发现 3处不能转换。\r\n\r\ne\r\n"));
+}
+
+struct NameRow {
+    const char* output;
+    const char* report; // nullptr: no report name
+};
+
+const NameRow nameRows[] = {
+    {"c:\\work\\prog.a51", "c:\\work\\prog.err"},
+    {"c:\\out", "c:\\err"},
+    {"x.asm", "x.err"},
+    {"abc", "err"},
+    {"ab", nullptr},
+    {"", nullptr},
+};
+
+class PortReportNames : public ::testing::TestWithParam<NameRow> {};
+
+TEST_P(PortReportNames, OutputMinusThreeCharactersPlusErr)
+{
+    QString report = QStringLiteral("unchanged");
+    const bool ok = reportPathFor(QString::fromUtf8(GetParam().output), report);
+    EXPECT_EQ(ok, GetParam().report != nullptr);
+    if (GetParam().report)
+        EXPECT_EQ(report, QString::fromUtf8(GetParam().report));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PortReportNames, ::testing::ValuesIn(nameRows),
+                         [](const auto& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+TEST_F(PortRunTest, The32768thEntryWritesNothing)
+{
+    QByteArray source;
+    for (int i = 0; i < 32768; ++i)
+        source += "\tCLR F1\r\n";
+    writeFile(path("many.asm"), source);
+    PortRun run(path("many.asm"), path("out.asm"));
+    EXPECT_EQ(run.portAndWriteOutput(), Outcome::Failed);
+    EXPECT_FALSE(QFile::exists(path("out.asm")));
+    EXPECT_FALSE(QFile::exists(path("out.err")));
+
+    // One fewer is the most a report holds.
+    source.chop(int(qstrlen("\tCLR F1\r\n")));
+    writeFile(path("many.asm"), source);
+    PortRun fits(path("many.asm"), path("out.asm"));
+    ASSERT_EQ(fits.portAndWriteOutput(), Outcome::Ported);
+    EXPECT_EQ(fits.state().PortProblemCount, 32767);
+    EXPECT_EQ(fits.question(), QStringLiteral("转换过程发现 32767处不能转换。\r\n打开转换后的程序吗？"));
+}
+
+TEST_F(PortRunTest, TwoCharacterOutputFailsBeforeWriting)
+{
+    writeFile(path("in.asm"), "\tNOP\r\n");
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    PortRun run(path("in.asm"), QStringLiteral("ab"));
+    const Outcome out = run.portAndWriteOutput();
+    QDir::setCurrent(old);
+    EXPECT_EQ(out, Outcome::Failed);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("in.asm")});
+}
+
+TEST_F(PortRunTest, OutputEqualToInputPortsInPlace)
+{
+    writeFile(path("prog.asm"), "loop:\tjmp loop\r\n\tend\r\n");
+    PortRun run(path("prog.asm"), path("prog.asm"));
+    ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
+    ASSERT_TRUE(run.writeReport());
+    EXPECT_TRUE(sameBytes(readFile(path("prog.asm")),
+                          gbk(";由MCS48源程序转换得MCS51程序\r\n;Tessaly\r\n;Corvane\r\n;Ildmar\r\n"
+                              "LOOP:\tAJMP  LOOP\r\n\tend\r\n\r\n")));
+    EXPECT_TRUE(QFile::exists(path("prog.err")));
+}
+
+TEST_F(PortRunTest, InPlaceRefusesTextGbkCannotGiveBack)
+{
+    // 81H 7FH is no GBK character: writing the text back would lose it.
+    const QByteArray source = "\tNOP ;\x81\x7F\r\n";
+    writeFile(path("odd.asm"), source);
+    PortRun inPlace(path("odd.asm"), path("odd.asm"));
+    EXPECT_EQ(inPlace.portAndWriteOutput(), Outcome::Failed);
+    EXPECT_EQ(readFile(path("odd.asm")), source);
+    EXPECT_FALSE(QFile::exists(path("odd.err")));
+    // Into another file the source stays, so the port goes ahead.
+    PortRun elsewhere(path("odd.asm"), path("new.asm"));
+    EXPECT_EQ(elsewhere.portAndWriteOutput(), Outcome::Ported);
+}
+
+TEST_F(PortRunTest, ReportNamingAFileOfTheRunIsRefused)
+{
+    const QByteArray source = "\tJMP X\r\n";
+    const QByteArray userFile = "keep me\r\n";
+    writeFile(path("x.err"), source);
+    writeFile(path("y.err"), userFile);
+    writeFile(path("in.asm"), source);
+    QFile::link(path("in.asm"), path("linked.err"));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+
+    struct Case {
+        QString input, output;
+    };
+    const Case cases[] = {
+        {path("in.asm"), path("y.err")},                // the report would replace the output
+        {path("x.err"), path("x.asm")},                 // the report would replace the source
+        {path("x.err"), path("sub/../x.asm")},          // another spelling of the source
+        {path("in.asm"), path("linked.asm")},           // a link to the source
+    };
+    for (const Case& c : cases) {
+        PortRun run(c.input, c.output);
+        EXPECT_EQ(run.portAndWriteOutput(), Outcome::ReportClash) << c.output.toStdString();
+    }
+    EXPECT_EQ(readFile(path("x.err")), source);
+    EXPECT_EQ(readFile(path("y.err")), userFile);
+    EXPECT_EQ(readFile(path("in.asm")), source);
+    EXPECT_FALSE(QFile::exists(path("x.asm")));
+    EXPECT_FALSE(QFile::exists(path("linked.asm")));
+}
+
+TEST_F(PortRunTest, FailuresLeaveTheFilesAsTheyWere)
+{
+    writeFile(path("in.asm"), "\tJMP X\r\n");
+    PortRun missing(path("none.asm"), path("out.asm"));
+    EXPECT_EQ(missing.portAndWriteOutput(), Outcome::Failed);
+    EXPECT_FALSE(QFile::exists(path("out.asm")));
+
+    PortRun noFolder(path("in.asm"), path("nofolder/out.asm"));
+    EXPECT_EQ(noFolder.portAndWriteOutput(), Outcome::Failed);
+
+    // A report that cannot be written after the answer: the output stays.
+    QDir(dir.path()).mkdir(QStringLiteral("out.err"));
+    PortRun blocked(path("in.asm"), path("out.asm"));
+    ASSERT_EQ(blocked.portAndWriteOutput(), Outcome::Ported);
+    EXPECT_FALSE(blocked.writeReport());
+    EXPECT_TRUE(QFile::exists(path("out.asm")));
+}
+
+TEST_F(PortRunTest, OutputAndReportAreReplacedWhole)
+{
+    writeFile(path("in.asm"), "\tCLR F1\r\n");
+    writeFile(path("out.asm"), QByteArray(5000, 'x'));
+    writeFile(path("out.err"), QByteArray(5000, 'y'));
+    PortRun run(path("in.asm"), path("out.asm"));
+    ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
+    ASSERT_TRUE(run.writeReport());
+    EXPECT_FALSE(readFile(path("out.asm")).contains('x'));
+    EXPECT_TRUE(sameBytes(readFile(path("out.err")),
+                          gbk("    转换过程发现 1处不能转换。\r\n\r\n 1\t第 1行\t无法确定F1标志\r\n\r\n")));
+}
+
+} // namespace
