@@ -1,24 +1,45 @@
 #include "common/SameFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace filepath {
 
-bool sameFile(const QString& a, const QString& b)
+namespace {
+
+// The path with the links of its existing part resolved; a link to a file
+// not there yet leads to where that file would be.
+QString resolved(const QString& path)
 {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity cs = Qt::CaseSensitive;
-#endif
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (QDir::cleanPath(fa.absoluteFilePath()).compare(QDir::cleanPath(fb.absoluteFilePath()), cs) == 0)
+    QString p = path;
+    for (int hops = 0; hops < 40 && QFileInfo(p).isSymLink(); ++hops)
+        p = QFileInfo(p).symLinkTarget();
+    const QFileInfo fi(p);
+    const QString file = fi.canonicalFilePath();
+    if (!file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        return folder + QLatin1Char('/') + fi.fileName();
+    return QDir::cleanPath(fi.absoluteFilePath());
+}
+
+} // namespace
+
+bool sameFile(const QString& a, const QString& b, Qt::CaseSensitivity cs)
+{
+    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath())
+            .compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), cs) == 0)
         return true;
-    // Links and other spellings of one existing file.
-    const QString ca = fa.canonicalFilePath();
-    return !ca.isEmpty() && ca.compare(fb.canonicalFilePath(), cs) == 0;
+    // Hard links share no spelling at all.
+    std::error_code error;
+    if (std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(b).toStdString()), error))
+        return true;
+    return resolved(a).compare(resolved(b), cs) == 0;
 }
 
 } // namespace filepath

@@ -7,7 +7,9 @@
 #include "shell/FixedWindow.h"
 #include "shell/WindowManager.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -15,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 #include <optional>
 
@@ -43,6 +47,18 @@ constexpr int FileFrameHeight = 1455;
 constexpr int Frame1Top = 720;
 constexpr int Frame2Top = 2280;
 constexpr int OptionsTop = 3840;
+
+// The unscrambling mode's frames and line grids.
+constexpr int UnscrambleFrameHeight = 1020;
+constexpr int Frame11Top = Frame1Top + UnscrambleFrameHeight + 60;
+constexpr int Frame7Top = Frame11Top + UnscrambleFrameHeight;
+constexpr int GridLeft = 1920;        // first column of boxes, inside Frame7
+constexpr int GridColumn = 2040;      // from one column to the next
+constexpr int GridLabelWidth = 780;
+constexpr int GridBoxWidth = 1080;
+constexpr int GridRow = 420;
+constexpr int AddressGridTop = 600;   // below its headings
+constexpr int DataGridTop = 2820;
 
 const QString LengthCaption = QStringLiteral("文件长度           字节");
 
@@ -88,24 +104,58 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, 
     return l;
 }
 
-// A box standing in the blank gap of its label's caption; the blanks are
-// widened so that eight digits fit.
+// Paints a gap label's caption around the box standing in its blank gap:
+// the text before the gap at the left, the text after it right of the box.
+// (Widening the blanks through word spacing fails for Chinese text.)
+class GapPainter : public QObject {
+public:
+    GapPainter(QLabel* label, const QString& before, const QString& after, int afterX)
+        : QObject(label), m_before(before), m_after(after), m_afterX(afterX)
+    {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* label = static_cast<QLabel*>(watched);
+        QPainter painter(label);
+        const QRect r = label->contentsRect();
+        const auto draw = [&](const QRect& rect, const QString& text) {
+            label->style()->drawItemText(&painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
+                                         label->palette(), label->isEnabled(), text,
+                                         label->foregroundRole());
+        };
+        draw(r, m_before);
+        draw(r.adjusted(m_afterX, 0, 0, 0), m_after);
+        return true;
+    }
+
+private:
+    QString m_before;
+    QString m_after;
+    int m_afterX;
+};
+
+// A box standing in the blank gap of its label's caption, wide enough for
+// eight digits.
 QLineEdit* makeGapBox(QWidget* parent, int n, QLabel* label, const QString& before, int gapBlanks)
 {
-    QFont font = label->font();
-    const QFontMetrics plain(font);
+    const QFontMetrics plain(label->font());
     const int boxWidth = plain.horizontalAdvance(QStringLiteral("00000000")) + 12;
-    const int blank = plain.horizontalAdvance(QLatin1Char(' '));
     const int pad = 4;
-    font.setWordSpacing(qMax(0.0, qreal(boxWidth + 2 * pad - gapBlanks * blank) / gapBlanks));
-    label->setFont(font);
-    label->resize(QFontMetrics(font).horizontalAdvance(label->text()) + pad, label->height());
+    const int boxX = plain.horizontalAdvance(before) + pad;
+    const int afterX = boxX + boxWidth + pad;
+    const QString after = label->text().mid(before.size() + gapBlanks);
+    new GapPainter(label, before, after, afterX);
+    label->resize(afterX + plain.horizontalAdvance(after) + pad, label->height());
 
     auto* t = new QLineEdit(parent);
     t->setObjectName(QStringLiteral("Text%1").arg(n));
     t->setFont(makeFont(u"宋体", 10.5));
     const int h = plain.height() + 6;
-    t->setGeometry(label->x() + plain.horizontalAdvance(before) + pad,
+    t->setGeometry(label->x() + boxX,
                    label->y() + (label->height() - h) / 2, boxWidth, h);
     return t;
 }
@@ -124,13 +174,6 @@ void makeOptions(QWidget* parent, int n, std::array<QRadioButton*, N>& group,
         group[size_t(i)] = b;
         ++i;
     }
-}
-
-// An ordinary file: not a folder, not hidden.
-bool ordinaryFileExists(const QString& path)
-{
-    const QFileInfo fi(path);
-    return fi.isFile() && !fi.isHidden();
 }
 
 // Length in bytes of a file opened for reading; false when it cannot be.
@@ -237,7 +280,33 @@ constexpr StartChecks DisassemblyChecks{"请选择待反汇编的文件！", "�
 constexpr StartChecks PortingChecks{"请选择待移植的文件！", "待移植的文件不存在！",
                                     "请选择移植后的文件存放地址！"};
 
+// Start's three checks, each failure with its check message. The input
+// path goes to input once it is known to exist, the output to SecondFile.
+bool passChecks(zhform& f, const StartChecks& checks, QString& input)
+{
+    if (f.Text1->text().isEmpty()) {
+        zhform::CheckMessage(QString::fromUtf8(checks.noInput));
+        return false;
+    }
+    if (!zhform::OrdinaryFileExists(f.Text1->text())) {
+        zhform::CheckMessage(QString::fromUtf8(checks.missingInput));
+        return false;
+    }
+    input = f.Text1->text();
+    if (f.Text2->text().isEmpty()) {
+        zhform::CheckMessage(QString::fromUtf8(checks.noOutput));
+        return false;
+    }
+    f.SecondFile = f.Text2->text();
+    return true;
+}
+
 } // namespace
+
+bool zhform::CheckConversionPaths()
+{
+    return passChecks(*this, ConversionChecks, FirstFile);
+}
 
 zhform::zhform() : FormBase(QString::fromLatin1(Name))
 {
@@ -289,14 +358,15 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     Option3[2]->setVisible(false);
 
     // Split: in the place of the second file, which that mode hides.
-    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 3015);
+    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 3435);
     Label3 = makeLabel(Frame8, QStringLiteral("Label3"), QStringLiteral("片内ROM空间"), 240, 420, 1560);
     Combo3 = new QComboBox(Frame8);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setFont(makeFont(u"宋体", 10.5));
     Combo3->setEditable(true);
+    Combo3->setInsertPolicy(QComboBox::NoInsert);
     place(Combo3, 1920, 360, 1560, 435);
-    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 1980);
+    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 2400);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label4->setWordWrap(true);
 
@@ -314,16 +384,21 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     Command3->setEnabled(false);
 
     // Unscrambling: over the file frames and the lower part, Start included.
+    // Its file frames are lower than Frame1 and Frame2, and Frame7 starts
+    // where Frame11 ends, so nothing under them shows.
     Frame10 = makeFrame(this, 10, QString(), FileFrameLeft, Frame1Top, FileFrameWidth,
-                        FileFrameHeight);
+                        UnscrambleFrameHeight);
     Text5 = makeText(Frame10, 5, 240, 360, 7920);
-    Frame11 = makeFrame(this, 11, QString(), FileFrameLeft, Frame2Top, FileFrameWidth,
-                        FileFrameHeight);
+    Command6 = makeButton(Frame10, 6, QStringLiteral("浏  览"), 8400, 360);
+    Frame11 = makeFrame(this, 11, QString(), FileFrameLeft, Frame11Top, FileFrameWidth,
+                        UnscrambleFrameHeight);
     Text6 = makeText(Frame11, 6, 240, 360, 7920);
-    Frame7 = makeFrame(this, 7, QString(), FileFrameLeft, OptionsTop, FileFrameWidth,
-                       ClientHeight - OptionsTop - 120);
+    Command7 = makeButton(Frame11, 7, QStringLiteral("另存为"), 8400, 360);
+    Frame7 = makeFrame(this, 7, QString(), FileFrameLeft, Frame7Top, FileFrameWidth,
+                       ClientHeight - Frame7Top - 120);
     for (QGroupBox* f : {Frame10, Frame11, Frame7})
         f->setAutoFillBackground(true); // hides what lies under it
+    makeLineGrids();
 
     // The mode the caption and heading name at load.
     ShowOnlyFrames({1, 2, 3, 4});
@@ -352,8 +427,72 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Combo3, &QComboBox::editTextChanged, this, [this] { Combo3_Change(); });
+    connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Text9, &QLineEdit::textChanged, this, [this] { Text9_Change(); });
+    filterText9Keys();
+    for (size_t i = 0; i < Check1.size(); ++i)
+        connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(int(i)); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 
     resize(platform::twips(ClientWidth), platform::twips(ClientHeight));
+}
+
+// Address lines in four rows of four (A15 top left, A0 bottom right), data
+// lines in two rows (D7 top left); each box after its label, a heading
+// above each column and the option left of each grid's top row.
+void zhform::makeLineGrids()
+{
+    const auto makeCheck = [this](int index, const QString& caption, int top) {
+        auto* c = new QCheckBox(caption, Frame7);
+        c->setObjectName(QStringLiteral("Check1(%1)").arg(index));
+        c->setFont(makeFont(u"宋体", 10.5));
+        place(c, 240, top, 1560, 360);
+        Check1[size_t(index)] = c;
+    };
+    const auto makeGrid = [this](auto& boxes, int firstLabel, int firstHeading, QChar letter,
+                                 int top) {
+        const int lines = int(boxes.size());
+        for (int c = 0; c < 4; ++c) {
+            QLabel* h = makeLabel(Frame7, QStringLiteral("Label2(%1)").arg(firstHeading + c),
+                                  QStringLiteral("存储器--系统总线"), GridLeft + c * GridColumn,
+                                  top - 360, GridLabelWidth + GridBoxWidth);
+            h->setAlignment(Qt::AlignCenter);
+            Label2[size_t(firstHeading + c)] = h;
+        }
+        for (int slot = 0; slot < lines; ++slot) {
+            const int line = lines - 1 - slot;
+            const int left = GridLeft + (slot % 4) * GridColumn;
+            const int rowTop = top + (slot / 4) * GridRow;
+            const QString number = QString::number(line);
+            QLabel* l = makeLabel(Frame7, QStringLiteral("Label2(%1)").arg(firstLabel + line),
+                                  letter + number + QString(4 - number.size(), QLatin1Char('-'))
+                                      + letter,
+                                  left, rowTop + 15, GridLabelWidth);
+            Label2[size_t(firstLabel + line)] = l;
+            auto* box = new QComboBox(Frame7);
+            box->setObjectName(QStringLiteral("Combo%1(%2)").arg(lines == 16 ? 1 : 2).arg(line));
+            box->setFont(makeFont(u"宋体", 10.5));
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setEditText(number);
+            box->setEnabled(false);
+            place(box, left + GridLabelWidth, rowTop, GridBoxWidth, 360);
+            boxes[size_t(line)] = box;
+        }
+    };
+    makeCheck(1, QStringLiteral("地址线跳接"), AddressGridTop);
+    makeGrid(Combo1, 0, 24, QLatin1Char('A'), AddressGridTop);
+    makeCheck(0, QStringLiteral("数据线跳接"), DataGridTop);
+    makeGrid(Combo2, 16, 28, QLatin1Char('D'), DataGridTop);
+
+    Command5 = makeButton(Frame7, 5, QStringLiteral("还  原"), FileFrameWidth - 240 - 1800, 3720,
+                          1800, 480);
+    Command5->setToolTip(QStringLiteral("将跳线后的代码还原为正常的程序代码"));
+    Command5->setEnabled(false);
 }
 
 void zhform::Form_Load()
@@ -409,6 +548,12 @@ void zhform::selectOption(QRadioButton* const* group, int count, int index)
         Option4_Click(index);
     else if (group == Option5.data())
         Option5_Click(index);
+}
+
+bool zhform::OrdinaryFileExists(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && !fi.isHidden();
 }
 
 QString zhform::StripPath(const QString& path)
@@ -529,23 +674,8 @@ void zhform::Command3_Click()
     }
     const StartChecks& checks =
         conversion ? ConversionChecks : mode == Disassembly ? DisassemblyChecks : PortingChecks;
-    if (Text1->text().isEmpty()) {
-        CheckMessage(QString::fromUtf8(checks.noInput));
+    if (!passChecks(*this, checks, conversion ? FirstFile : Module1::CurrentFile))
         return;
-    }
-    if (!ordinaryFileExists(Text1->text())) {
-        CheckMessage(QString::fromUtf8(checks.missingInput));
-        return;
-    }
-    if (conversion)
-        FirstFile = Text1->text();
-    else
-        Module1::CurrentFile = Text1->text();
-    if (Text2->text().isEmpty()) {
-        CheckMessage(QString::fromUtf8(checks.noOutput));
-        return;
-    }
-    SecondFile = Text2->text();
 
     if (conversion) {
         runConversion(mode == BinToObj);

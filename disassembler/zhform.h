@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -61,8 +62,15 @@ public:
     QGroupBox* Frame7 = nullptr;       // unscrambling: lower part
     QGroupBox* Frame10 = nullptr;      // unscrambling: input, over Frame1
     QLineEdit* Text5 = nullptr;
+    QPushButton* Command6 = nullptr;
     QGroupBox* Frame11 = nullptr;      // unscrambling: output, over Frame2
     QLineEdit* Text6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    std::array<QCheckBox*, 2> Check1{};    // (1) address lines, (0) data lines jumpered
+    std::array<QComboBox*, 16> Combo1{};   // bus address line of memory line A0-A15
+    std::array<QComboBox*, 8> Combo2{};    // bus data line of memory line D0-D7
+    std::array<QLabel*, 32> Label2{};      // A0-A15, D0-D7, then column headings
+    QPushButton* Command5 = nullptr;       // runs the unscrambling
     QGroupBox* Frame8 = nullptr;       // split size and result
     QComboBox* Combo3 = nullptr;
     QLabel* Label3 = nullptr;
@@ -99,6 +107,24 @@ public:
     void Option4_Click(int index);
     void Option5_Click(int index);
     void Text3_Change();
+    void Combo3_Change();
+    void Combo3_Click();
+    void Command4_Click();
+    // Sets keyAscii to 0 to discard the key.
+    void Text9_KeyPress(int& keyAscii);
+    void Text9_Change();
+    void Check1_Click(int index);
+    void Command5_Click();
+    void Command6_Click();
+    void Command7_Click();
+
+    // The address text as a hexadecimal number ("0"-"9", "A"-"F"; any
+    // other character counts as 0).
+    static std::int32_t hex_d(const QString& text);
+    // Bus address of a memory address and bus byte of a stored byte under
+    // the line numbers the boxes hold now.
+    std::int32_t bhdz(std::int32_t address) const;
+    int bhsj(int value) const;
 
     // --- Workers Start hands over to; each reports its own outcome and may
     // unload the dialog (Start touches nothing after the call).
@@ -119,6 +145,11 @@ public:
     // not used; a result message has OK.
     static void CheckMessage(const QString& text);
     static void ResultMessage(const QString& text);
+
+    // Start's checks of the conversions: an input chosen and present, an
+    // output chosen. FirstFile and SecondFile take the paths; false after a
+    // check message.
+    bool CheckConversionPaths();
 
     // --- Helpers for launchers and workers --------------------------------
     enum class StartRule { R1, R2, R3, RM };
@@ -145,10 +176,15 @@ public:
     // or the whole path when it holds neither.
     static QString StripPath(const QString& path);
 
+    // A file that is there: not a folder, not hidden.
+    static bool OrdinaryFileExists(const QString& path);
+
     // One row of the file buttons' table (zhform.cpp).
     struct Picker;
 
 private:
+    void makeLineGrids();
+    void filterText9Keys();
     using DisassembleFile = bool (*)(dasm::DisasmState&, const QString&, const QString&);
     // Disassembles CurrentFile into SecondFile, then offers the result to
     // the editor; a failure shows `failure`.

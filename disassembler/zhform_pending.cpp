@@ -1,6 +1,3 @@
 // Workers of the tools dialog whose tools are not built yet: they do nothing.
 #include "disassembler/zhform.h"
 
-void zhform::SplitFile() {}
-void zhform::MergeFiles() {}
-void zhform::CompareFiles() {}

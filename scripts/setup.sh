@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
   fonts-wqy-microhei fonts-noto-cjk
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  poppler-utils as31 sdcc-ucsim socat xxd sdcc d52
+  poppler-utils as31 sdcc-ucsim socat xxd sdcc d52 srecord
   mdbtools mdbtools-dev
 )
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <array>
 #include <initializer_list>
 
@@ -72,6 +73,9 @@ void launch(const Launch& l)
     f->Command3->setVisible(true);
 
     if (l.mode == zhform::Split) {
+        // Refilling the list is no change of the size: the last split
+        // result in Label4 stays.
+        const QSignalBlocker quiet(f->Combo3);
         f->Combo3->clear();
         f->Combo3->addItems({QStringLiteral("1KB"), QStringLiteral("2KB"), QStringLiteral("4KB"),
                              QStringLiteral("8KB")});

@@ -32,6 +32,3 @@ void zhform::ResultMessage(const QString& text)
     platform::msgBox(text, QStringLiteral("信息"), platform::Icon::Exclamation,
                      platform::Buttons::Ok);
 }
-
-void zhform::ConvertHexToBin() {}
-void zhform::ConvertBinToHex() {}

@@ -47,8 +47,8 @@ void act(MDIForm1& main, const std::string& step)
     } else if (step == Type) {
         for (QLineEdit* t : {d->Text1, d->Text2, d->Text3, d->Text4, d->Text9})
             t->setText(QStringLiteral("typed"));
+        d->Combo3->setEditText(QStringLiteral("16KB")); // empties Label4
         d->Label4->setText(QStringLiteral("result"));
-        d->Combo3->setEditText(QStringLiteral("16KB"));
         d->Command3->setEnabled(true);
     } else {
         ASSERT_TRUE(main.trigger(QString::fromStdString(step))) << step;

@@ -1,0 +1,68 @@
+#include "tools/Split.h"
+
+#include <QFile>
+
+namespace imagetools {
+
+qint64 splitSize(const QString& sizeText)
+{
+    static const struct {
+        const char* text;
+        qint64 size;
+    } sizes[] = {{"1KB", 1024}, {"2KB", 2048}, {"4KB", 4096}, {"8KB", 8192}};
+    for (const auto& s : sizes) {
+        if (sizeText == QLatin1String(s.text))
+            return s.size;
+    }
+    return 0;
+}
+
+SplitParts splitPartNames(const QString& input)
+{
+    const qsizetype slash =
+        qMax(input.lastIndexOf(QLatin1Char('/')), input.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype nameStart = slash + 1;
+    // "name.ext" loses its four last characters; other names lose their
+    // extension from the last dot, if they have one.
+    const qsizetype end = input.size();
+    qsizetype cut = end;
+    if (end - nameStart >= 4 && input[end - 4] == QLatin1Char('.'))
+        cut = end - 4;
+    else if (const qsizetype dot = input.lastIndexOf(QLatin1Char('.')); dot >= nameStart)
+        cut = dot;
+    const QString stem = input.left(cut);
+    return {stem + QStringLiteral("_1.bin"), stem + QStringLiteral("_2.bin")};
+}
+
+SplitResult split(const QString& input, qint64 size, const SplitParts& parts)
+{
+    QFile in(input);
+    if (!in.open(QIODevice::ReadOnly))
+        return {SplitOutcome::Failed, FileFailure::read(input)};
+    if (in.size() < size)
+        return {SplitOutcome::TooShort, {}};
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || bytes.size() != in.size())
+        return {SplitOutcome::Failed, FileFailure::read(input)};
+    in.close();
+    const qsizetype cut = qsizetype(qMin<qint64>(size, bytes.size()));
+    if (!writeWhole(parts.first, bytes.left(cut)))
+        return {SplitOutcome::Failed, FileFailure::write(parts.first)};
+    if (!writeWhole(parts.second, bytes.mid(cut)))
+        return {SplitOutcome::Failed, FileFailure::write(parts.second)};
+    return {SplitOutcome::Done, {}};
+}
+
+QString splitTooShortText(const QString& sizeText)
+{
+    return QStringLiteral("原程序<") + sizeText + QStringLiteral(",无需拆分！");
+}
+
+QString splitDoneText(const SplitParts& parts)
+{
+    const QString gap = QStringLiteral("\r\n\r\n");
+    return QStringLiteral("拆分完成！") + gap + QStringLiteral("拆分后的文件为：") + gap + parts.first
+        + gap + parts.second + gap;
+}
+
+} // namespace imagetools
