@@ -80,18 +80,23 @@ void TextEquateTable::clear()
 
 // ---- state ----
 
-AsmState::AsmState() : CodeImage(CodeSize, 0) {}
+AsmState::AsmState() : CodeImage(CodeSize, 0), m_stored(CodeSize, false) {}
 
 void AsmState::clearCode()
 {
     std::fill(CodeImage.begin(), CodeImage.end(), std::uint8_t(0));
+    m_stored.assign(CodeSize, false);
 }
 
-void AsmState::store(std::int32_t address, std::uint8_t value)
+bool AsmState::store(std::int32_t address, std::uint8_t value)
 {
     if (address < 0 || address >= CodeSize)
         abortIndex("code address outside 0000H-FFFFH");
-    CodeImage[static_cast<std::size_t>(address)] = value;
+    const auto a = static_cast<std::size_t>(address);
+    const bool overlap = m_stored[a] && CodeImage[a] != value;
+    m_stored[a] = true;
+    CodeImage[a] = value;
+    return overlap;
 }
 
 void AsmState::reportError(QStringView message)

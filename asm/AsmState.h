@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
+#include "isa/NameHash.h"
 #include <vector>
 
 namespace asmcore {
@@ -51,7 +51,7 @@ private:
     {
         return {s.utf16(), static_cast<std::size_t>(s.size())};
     }
-    std::unordered_map<std::u16string_view, int> map_;
+    isa::NameMap<int> map_;
 };
 
 // Labels in order of definition; the first definition of a name wins.
@@ -120,6 +120,7 @@ inline constexpr QStringView SecondOperand = u"第二操作数错误";
 inline constexpr QStringView Opcode = u"操作码错误";
 inline constexpr QStringView TooManyOperands = u"操作数过多";
 inline constexpr QStringView DuplicateLabel = u"标号重复定义";
+inline constexpr QStringView Overlap = u"地址重叠";
 } // namespace msg
 
 using errorreport::ErrorLine;
@@ -146,10 +147,11 @@ public:
 
     static constexpr int CodeSize = 65536;
 
-    // Clears every byte of the code image.
+    // Clears every byte of the code image and forgets which were stored.
     void clearCode();
-    // CodeImage[address] = value; an address outside 0..FFFFH aborts.
-    void store(std::int32_t address, std::uint8_t value);
+    // CodeImage[address] = value; an address outside 0..FFFFH aborts. True
+    // when an earlier store of the run put a different byte there.
+    bool store(std::int32_t address, std::uint8_t value);
 
     // ---- errors ----
     // ErrorCount + 1 (the 32768th aborts), ErrorLineText, ErrorText += line + CR LF.
@@ -204,6 +206,8 @@ public:
 
 private:
     void splitOperands(QStringView text, int slotCount, bool fullWidthComma);
+
+    std::vector<bool> m_stored; // addresses a statement of this run stored
     QString substitute(const QString& operand) const;
 };
 

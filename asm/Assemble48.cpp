@@ -37,10 +37,12 @@ private:
 
     AsmState& st;
     RunView* view;
-    SourceLineReader source;
+    SourceRewrite rewrite;
+    SourceLines source{rewrite.text()};
     int lineCount = 0;
     QString listing; // every listing line of pass 2, each with CR LF
-    QString raw, work, field, operands;
+    QStringView raw;
+    QString work, field, operands;
 };
 
 RunOutcome Run48::run()
@@ -53,33 +55,26 @@ RunOutcome Run48::run()
     const RunOutcome paths = checkRunPaths(st.SourcePath, st.OutputPath);
     if (!paths.message.isEmpty())
         return paths;
-    if (!NormalizeSource(st.SourcePath))
-        return {RunOutcome::End::Refused, runmsg::CannotRewriteSource.toString() + st.SourcePath,
-                runmsg::TitleCompile.toString()};
+    const RunOutcome normalized = rewrite.start(st.SourcePath);
+    if (!normalized.message.isEmpty())
+        return normalized;
 
-    // The error trap is armed from here.
-    try {
-        passOne();
-        passTwo();
-        finish();
-    } catch (const PassOneLimit& limit) {
-        source.close();
-        return {RunOutcome::End::Aborted, limit.message.toString(),
-                runmsg::TitleCompile.toString()};
-    } catch (const std::exception&) {
-        source.close();
-        return {RunOutcome::End::Trapped, runmsg::Failed48.toString(),
-                runmsg::TitleCompile.toString()};
-    }
-    return {};
+    // The error trap is armed from here; nothing is written before the end.
+    return runTrapped(
+        rewrite, runmsg::Failed48,
+        [this] {
+            passOne();
+            passTwo();
+            finish();
+        },
+        [] {});
 }
 
 void Run48::passOne()
 {
     if (view)
         view->passStarted(runmsg::PassOne);
-    if (!source.open(st.SourcePath))
-        throw FileFailure();
+    source.rewind();
     lineCount = 0;
     st.Labels.clear();
     st.Duplicates.clear();
@@ -100,7 +95,7 @@ void Run48::passOne()
     bool ended = false;
     while (!ended && source.next(raw)) {
         ++lineCount;
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (work.isEmpty())
             continue;
@@ -108,9 +103,6 @@ void Run48::passOne()
         if (s.kind == ScannedLine::Kind::Statement)
             st.PC = next48pc(st, st.PC, s.mnemonic, s.operands);
     }
-    if (source.failed())
-        throw FileFailure();
-    source.close();
 }
 
 void Run48::passTwo()
@@ -122,8 +114,7 @@ void Run48::passTwo()
     st.ErrorText.clear();
     if (view)
         view->progressStarted(lineCount);
-    if (!source.open(st.SourcePath))
-        throw FileFailure();
+    source.rewind();
     listing.clear();
     st.LineNumber = 0;
 
@@ -139,7 +130,7 @@ void Run48::passTwo()
             break;
         if (view)
             view->progressStep();
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (work.isEmpty())
             continue;
@@ -155,9 +146,6 @@ void Run48::passTwo()
             st.PC = next48pc(st, st.PC, s.mnemonic, s.operands);
         }
     }
-    if (source.failed())
-        throw FileFailure();
-    source.close();
 }
 
 void Run48::finish()
@@ -170,22 +158,34 @@ void Run48::finish()
     st.ErrorPath = companions.error;
 
     GbkEncoder encoder;
-    const QByteArray lines = encoder.encode(listing).toByteArray();
-    if (!textfile::writeBytes(st.CondensedPath, lines + "\r\n"))
-        throw FileFailure();
-
+    const QByteArrayView lines = encoder.encode(listing);
+    textfile::AtomicFile condensed(st.CondensedPath, textfile::AtomicFile::Kind::Output);
+    if (condensed.open()) {
+        condensed.write(lines);
+        condensed.write("\r\n");
+    }
     QString tail;
-    appendLabelList(tail, st.Labels); // a label above FFFFH ends the run before the .lst
+    try {
+        appendLabelList(tail, st.Labels);
+    } catch (...) {
+        // A label above FFFFH ends the run after the .lt, before the .lst.
+        if (!rewrite.wait())
+            throw SourceNotRewritten{};
+        if (!condensed.commit())
+            throw FileFailure();
+        throw;
+    }
     appendDuplicateList(tail, st.Duplicates);
     tail += QLatin1String("\r\n");
-    QByteArray lst = encoder.encode(ListingBanner).toByteArray();
-    lst += "\r\n\r\n";
-    lst += lines;
-    lst += encoder.encode(tail);
-    if (!textfile::writeBytes(st.ListingPath, lst))
-        throw FileFailure();
 
-    writeErrorReportAndImage(st);
+    textfile::AtomicFile full(st.ListingPath, textfile::AtomicFile::Kind::Output);
+    if (full.open()) {
+        full.write(textfile::encodeGbk(ListingBanner.toString()));
+        full.write("\r\n\r\n");
+        full.write(lines);
+        full.write(textfile::encodeGbk(tail));
+    }
+    commitRunFiles(st, rewrite, full, condensed);
 }
 
 } // namespace

@@ -28,11 +28,14 @@ private:
     {
         return {RunOutcome::End::Refused, message.toString() + path, title.toString()};
     }
+    // A run that ends early keeps the listings written so far, unless a
+    // write failed: then neither replaces anything.
     void closeAll()
     {
-        source.close();
-        listing.close();
-        condensed.close();
+        listing.flush();
+        condensed.flush();
+        if (listing.file() && condensed.file())
+            textfile::commitAll({listing.file(), condensed.file()});
     }
     void passOne();
     void passTwo();
@@ -40,12 +43,14 @@ private:
 
     AsmState& st;
     RunView* view;
-    SourceLineReader source;
+    SourceRewrite rewrite;
+    SourceLines source{rewrite.text()};
     GbkFileWriter listing;    // .lst
     GbkFileWriter condensed;  // .lt
     int lineCount = 0;
     // Reused per line.
-    QString raw, work, field, lines, mnemonic, operands;
+    QStringView raw;
+    QString work, field, lines, mnemonic, operands;
     GbkEncoder encoder;
 };
 
@@ -69,32 +74,27 @@ RunOutcome Run51::run()
         if (QFile::exists(p) && !QFile::remove(p))
             return refuse(runmsg::CannotDeleteListing, runmsg::TitleCompile, p);
     }
-    if (!NormalizeSource(st.SourcePath))
-        return refuse(runmsg::CannotRewriteSource, runmsg::TitleCompile, st.SourcePath);
+    const RunOutcome normalized = rewrite.start(st.SourcePath);
+    if (!normalized.message.isEmpty())
+        return normalized;
 
     // The error trap is armed from here.
-    try {
-        passOne();
-        passTwo();
-        finish();
-    } catch (const PassOneLimit& limit) {
-        closeAll();
-        return {RunOutcome::End::Aborted, limit.message.toString(),
-                runmsg::TitleCompile.toString()};
-    } catch (const std::exception&) {
-        closeAll();
-        return {RunOutcome::End::Trapped, runmsg::Failed51.toString(),
-                runmsg::TitleCompile.toString()};
-    }
-    return {};
+    return runTrapped(
+        rewrite, runmsg::Failed51,
+        [this] {
+            passOne();
+            passTwo();
+            finish();
+        },
+        [this] { closeAll(); });
 }
 
 void Run51::passOne()
 {
     if (view)
         view->passStarted(runmsg::PassOne);
-    if (!source.open(st.SourcePath) || !listing.open(st.ListingPath)
-        || !condensed.open(st.CondensedPath))
+    source.rewind();
+    if (!listing.open(st.ListingPath) || !condensed.open(st.CondensedPath))
         throw FileFailure();
     listing.append(ListingBanner);
     listing.append(u"\r\n\r\n");
@@ -118,7 +118,7 @@ void Run51::passOne()
     bool ended = false;
     while (!ended && source.next(raw)) {
         ++lineCount;
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (isBlankLine(work))
             continue;
@@ -126,9 +126,6 @@ void Run51::passOne()
         if (s.kind == ScannedLine::Kind::Statement)
             st.PC = nextpc(st, st.PC, s.mnemonic, s.operands);
     }
-    if (source.failed())
-        throw FileFailure();
-    source.close();
 }
 
 void Run51::passTwo()
@@ -141,8 +138,7 @@ void Run51::passTwo()
     st.ErrorText.clear();
     if (view)
         view->progressStarted(lineCount);
-    if (!source.open(st.SourcePath))
-        throw FileFailure();
+    source.rewind();
     st.LineNumber = 0;
 
     bool labelled = false;
@@ -160,7 +156,7 @@ void Run51::passTwo()
         if (view)
             view->progressStep();
         st.ErrorLineText.clear();
-        ended = endsProgram(raw);
+        ended = sourcelayout::isEndLine(raw);
         trimUpper(raw, work);
         if (isBlankLine(work))
             continue;
@@ -181,7 +177,8 @@ void Run51::passTwo()
             }
             st.SplitMnemonic(s.operands);
             const bool nameEqu = st.OperandSlots[0] == u"EQU";
-            mnemonic = written.toString();
+            mnemonic.resize(0); // keeps the buffer
+            mnemonic.append(written);
             operands.resize(0);
             operands.append(s.operands);
             const QString code = jqm(st, st.PC, mnemonic, operands);
@@ -202,13 +199,10 @@ void Run51::passTwo()
             condensed.appendEncoded(bytes.data(), bytes.size());
         }
     }
-    if (source.failed())
-        throw FileFailure();
 }
 
 void Run51::finish()
 {
-    source.close();
     QString tail;
     try {
         appendLabelList(tail, st.Labels);
@@ -218,10 +212,9 @@ void Run51::finish()
     }
     appendDuplicateList(tail, st.Duplicates);
     listing.append(tail);
-    if (!listing.close() || !condensed.close())
-        throw FileFailure();
-
-    writeErrorReportAndImage(st);
+    listing.flush();
+    condensed.flush();
+    commitRunFiles(st, rewrite, *listing.file(), *condensed.file());
 }
 
 } // namespace

@@ -25,12 +25,6 @@ QString successQuestion()
 
 } // namespace runmsg
 
-namespace {
-
-constexpr qsizetype ChunkSize = 1 << 16;
-
-} // namespace
-
 RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
 {
     CompanionPaths companions;
@@ -49,207 +43,74 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
 
 namespace {
 
-// Every end line ends with END or end, or is laid out as TAB 结束: a
-// cheap first look before the end-line test itself.
-bool mayEnd(const QString& raw, QStringView formatted)
+// Reads and lays out the source; `file`, when the layout changes it, holds
+// the new text ready to replace it.
+sourcelayout::Rewrite prepareSource(const QString& path, QString& text,
+                                    std::unique_ptr<textfile::AtomicFile>& file, QString* error)
 {
-    if (!raw.isEmpty()) {
-        const char16_t last = raw.back().unicode();
-        if (last == u'D' || last == u'd')
-            return true;
+    using sourcelayout::Rewrite;
+    QByteArray bytes;
+    if (!textfile::readBytes(path, bytes, error))
+        return Rewrite::Failed;
+    textfile::LineReader reader;
+    reader.openBytes(bytes);
+    sourcelayout::Formatter formatter(bytes.size());
+    QString raw;
+    while (reader.next(raw) && formatter.add(raw)) {
     }
-    return !formatted.isEmpty() && formatted.back() == u'束';
+    // Lines after the end line are dropped, but they too must be GBK, or
+    // the refusal would depend on where the program ends.
+    while (reader.lossless() && reader.next(raw)) {
+    }
+    if (!reader.lossless())
+        return Rewrite::NotGbk;
+    text = formatter.finish();
+    return sourcelayout::prepareSourceText(path, text, &bytes, file, error);
 }
 
 } // namespace
 
-bool endsProgram(const QString& raw)
+sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error)
 {
-    // The laid-out text ends with 结束 only when the raw line does, blanks aside.
-    qsizetype n = raw.size();
-    while (n > 0 && raw[n - 1] == u' ')
-        --n;
-    if (!mayEnd(raw, QStringView(raw).left(n)))
-        return false;
-    return sourcelayout::isEndLine(raw);
+    QString text;
+    std::unique_ptr<textfile::AtomicFile> file;
+    const sourcelayout::Rewrite result = prepareSource(path, text, file, error);
+    if (result != sourcelayout::Rewrite::Done || !file || file->commit())
+        return result;
+    if (error)
+        *error = file->errorString();
+    return sourcelayout::Rewrite::Failed;
 }
 
-bool isCanonicalLine(QStringView raw)
+RunOutcome SourceRewrite::start(const QString& path)
 {
-    const qsizetype n = raw.size();
-    qsizetype i = 0;
-    if (n == 0)
-        return false;
-    if (raw[0] != u'\t') {
-        // One label: plain characters, its colon and a TAB, then more text.
-        while (i < n) {
-            const char16_t c = raw[i].unicode();
-            if (c == u':')
-                break;
-            if (c <= u' ' || c >= 0x7F || (c >= u'a' && c <= u'z') || c == u';' || c == u',')
-                return false;
-            ++i;
-        }
-        if (i == 0 || i + 2 >= n || raw[i] != u':' || raw[i + 1] != u'\t')
-            return false;
-        ++i; // at the TAB
+    m_path = path;
+    switch (prepareSource(path, m_text, m_file, nullptr)) {
+    case sourcelayout::Rewrite::Done: break;
+    case sourcelayout::Rewrite::NotGbk:
+        return {RunOutcome::End::Refused, sourcelayout::NotGbkRefusal.toString() + path,
+                runmsg::TitleInfo.toString()};
+    case sourcelayout::Rewrite::Failed: return refusal();
     }
-    bool inComment = false;
-    bool text = false;
-    for (; i < n; ++i) {
-        const char16_t c = raw[i].unicode();
-        const char16_t before = i > 0 ? raw[i - 1].unicode() : u'\0';
-        if (c == u'\t') {
-            if (before == u'\t')
-                return false;
-            continue;
-        }
-        if (c <= u' ' || c >= 0x7F || (c >= u'a' && c <= u'z'))
-            return false;
-        if (c == u';') {
-            if (before != u'\t')
-                return false;
-            inComment = true;
-        } else if (c == u':' && !inComment) {
-            return false;
-        }
-        text = true;
+    if (m_file) {
+        textfile::AtomicFile* file = m_file.get();
+        m_replaced = std::async(std::launch::async, [file] { return file->commit(); });
     }
-    return text;
+    return {RunOutcome::End::Completed, QString(), QString()};
 }
 
-bool NormalizeSource(const QString& path, QString* error)
+bool SourceRewrite::wait()
 {
-    SourceLineReader reader;
-    if (!reader.open(path)) {
-        if (error)
-            *error = QFile(path).errorString();
-        return false;
-    }
-    QString raw;
-    QString out;
-    bool ended = false;
-    while (!ended && reader.next(raw)) {
-        if (isCanonicalLine(raw)) {
-            out += raw;
-            out += QLatin1String("\r\n");
-            ended = mayEnd(raw, raw) && sourcelayout::isEndLine(raw, raw);
-            continue;
-        }
-        const sourcelayout::FormattedLine fl = sourcelayout::FormatSourceLine(raw);
-        switch (fl.kind) {
-        case sourcelayout::LineKind::Dropped: break;
-        case sourcelayout::LineKind::LabelAlone: out += fl.text; break;
-        case sourcelayout::LineKind::Line:
-            out += fl.text;
-            out += QLatin1String("\r\n");
-            break;
-        }
-        ended = mayEnd(raw, fl.text) && sourcelayout::isEndLine(raw, fl.text);
-    }
-    if (reader.failed()) {
-        if (error)
-            *error = QStringLiteral("read failure");
-        return false;
-    }
-    reader.close();
-    if (!ended)
-        out += QLatin1String("\tEND\r\n");
-    out += QLatin1String("\r\n");
-    GbkEncoder encoder;
-    return textfile::writeBytes(path, encoder.encode(out).toByteArray(), error);
+    if (m_replaced.valid())
+        m_ok = m_replaced.get();
+    m_file.reset();
+    return m_ok;
 }
 
-// ---- SourceLineReader ----
-
-SourceLineReader::SourceLineReader() : m_decoder("GBK", QStringConverter::Flag::Stateless) {}
-
-bool SourceLineReader::open(const QString& path)
+RunOutcome SourceRewrite::refusal() const
 {
-    close();
-    m_file.setFileName(path);
-    m_buffer.clear();
-    m_pos = 0;
-    m_eof = false;
-    m_failed = false;
-    return m_file.open(QIODevice::ReadOnly);
-}
-
-void SourceLineReader::close()
-{
-    if (m_file.isOpen())
-        m_file.close();
-}
-
-bool SourceLineReader::fill()
-{
-    if (m_eof)
-        return false;
-    if (m_pos > 0) {
-        m_buffer.remove(0, m_pos);
-        m_pos = 0;
-    }
-    const qsizetype had = m_buffer.size();
-    m_buffer.resize(had + ChunkSize);
-    const qint64 got = m_file.read(m_buffer.data() + had, ChunkSize);
-    if (got < 0)
-        m_failed = true;
-    m_buffer.resize(had + qMax<qint64>(got, 0));
-    if (got <= 0)
-        m_eof = true;
-    return got > 0;
-}
-
-bool SourceLineReader::next(QString& line)
-{
-    qsizetype from = m_pos;
-    for (;;) {
-        const qsizetype cr = m_buffer.indexOf('\r', from);
-        if (cr >= 0 && (cr + 1 < m_buffer.size() || m_eof)) {
-            const QByteArrayView bytes(m_buffer.constData() + m_pos, cr - m_pos);
-            m_pos = cr + 1;
-            if (m_pos < m_buffer.size() && m_buffer[m_pos] == '\n')
-                ++m_pos;
-            qsizetype ascii = 0;
-            while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-                ++ascii;
-            if (ascii == bytes.size()) {
-                // GBK keeps ASCII as it is.
-                line.resize(ascii);
-                QChar* d = line.data();
-                for (qsizetype i = 0; i < ascii; ++i)
-                    d[i] = QChar(char16_t(bytes[i]));
-            } else if (m_decoder.isValid()) {
-                line.resize(m_decoder.requiredSpace(bytes.size()));
-                QChar* end = m_decoder.appendToBuffer(line.data(), bytes);
-                line.truncate(end - line.constData());
-            } else {
-                line = QString::fromLocal8Bit(bytes);
-            }
-            return true;
-        }
-        if (m_eof) {
-            if (m_pos >= m_buffer.size())
-                return false;
-            // The last line has no line end.
-            m_buffer.append('\r');
-            from = m_buffer.size() - 1;
-            continue;
-        }
-        // Resume where the search stopped (at a final CR, whose LF may follow).
-        const qsizetype resume = (cr >= 0 ? cr : m_buffer.size()) - m_pos;
-        fill();
-        from = resume;
-    }
-}
-
-bool SourceLineReader::atEnd()
-{
-    while (m_pos >= m_buffer.size()) {
-        if (m_eof || !fill())
-            return m_pos >= m_buffer.size();
-    }
-    return false;
+    return {RunOutcome::End::Refused, runmsg::CannotRewriteSource.toString() + m_path,
+            runmsg::TitleCompile.toString()};
 }
 
 QStringView firstWord(QStringView text)
@@ -270,7 +131,7 @@ QStringView firstWord(QStringView text)
     return start >= 0 ? text.mid(start) : QStringView();
 }
 
-void trimUpper(const QString& raw, QString& out)
+void trimUpper(QStringView raw, QString& out)
 {
     qsizetype b = 0;
     qsizetype e = raw.size();
@@ -308,11 +169,18 @@ void reportDuplicateUses(AsmState& st, QStringView label)
     }
 }
 
-void writeErrorReportAndImage(const AsmState& st)
+void commitRunFiles(const AsmState& st, SourceRewrite& source, textfile::AtomicFile& listing,
+                    textfile::AtomicFile& condensed)
 {
-    if (!textfile::writeText(st.ErrorPath, errorReport(st.ErrorCount, st.ErrorText)))
-        throw FileFailure();
-    if (!writeCodeImage(st.OutputPath, st.CodeImage))
+    textfile::AtomicFile error(st.ErrorPath, textfile::AtomicFile::Kind::Output);
+    textfile::AtomicFile image(st.OutputPath, textfile::AtomicFile::Kind::Output);
+    if (error.open())
+        error.write(textfile::encodeGbk(errorReport(st.ErrorCount, st.ErrorText)));
+    if (image.open())
+        image.write(codeImageBytes(st.CodeImage));
+    if (!source.wait())
+        throw SourceNotRewritten{};
+    if (!textfile::commitAll({&listing, &condensed, &error, &image}))
         throw FileFailure();
 }
 

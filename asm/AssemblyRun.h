@@ -5,12 +5,14 @@
 // scanner of both passes.
 
 #include "asm/AsmState.h"
+#include "common/SourceLayout.h"
+#include "common/TextFile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringView>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 namespace asmcore {
@@ -58,6 +60,10 @@ struct FileFailure : std::runtime_error {
     FileFailure() : std::runtime_error("file failure") {}
 };
 
+// The rewritten source could not replace the file: the run ends with the
+// refusal of a source that cannot be rewritten, and writes nothing.
+struct SourceNotRewritten {};
+
 // A limit of pass 1 that ends the run with its own message.
 struct PassOneLimit {
     QStringView message;
@@ -71,10 +77,6 @@ int definePassOneLabel(AsmState& st, QStringView label);
 // Pass 2's label step: one 标号重复定义 for each duplicate-list entry with
 // this name, so a name defined k times reports k - 1 errors.
 void reportDuplicateUses(AsmState& st, QStringView label);
-
-// The last two files of a run, .err then .bin, each replaced atomically.
-// Throws FileFailure when either cannot be written.
-void writeErrorReportAndImage(const AsmState& st);
 
 // What the dialog shows while a run goes on. A run without a dialog passes
 // nullptr.
@@ -94,43 +96,90 @@ public:
 // may go on.
 RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath);
 
-// The end-line test of the canonical layout, with a cheap first look so
-// that ordinary lines are not laid out again.
-bool endsProgram(const QString& raw);
-
-// A quick, conservative test that a raw line is already a canonical line
-// (the layout would give back the same text as a plain line). False means
-// only "not known": the line then goes through the layout rules.
-bool isCanonicalLine(QStringView raw);
-
 // Rewrites the source file in place in the canonical layout, exactly as
-// the editor's save does (same line rules, same end-line test), reading it
-// as a stream. The file is replaced atomically; false (with a reason) when
-// it cannot be read or replaced, and the file is then unchanged.
-bool NormalizeSource(const QString& path, QString* error = nullptr);
+// the editor's save does (same line rules, same end-line test). The file is
+// replaced atomically, and only when the layout changes it; it is refused,
+// untouched, when GBK cannot hold its text.
+sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error = nullptr);
 
-// Reads a GBK text file line by line (CR LF or a lone CR), reusing one
-// line buffer.
-class SourceLineReader {
+// NormalizeSource as the first step of a run. The laid-out text is written
+// at once, and while both passes read it the file is replaced in the
+// background, so that the wait for the disk overlaps their work.
+class SourceRewrite {
 public:
-    SourceLineReader();
-    bool open(const QString& path);
-    void close();
-    // False at the end of the file; a read failure ends the file and sets
-    // failed().
-    bool next(QString& line);
-    bool atEnd();
-    bool failed() const { return m_failed; }
+    ~SourceRewrite() { wait(); }
+    // The refusal that ends the run, or an outcome with an empty message
+    // when the run may go on.
+    RunOutcome start(const QString& path);
+    // The laid-out text, as the file holds it once wait() succeeded.
+    const QString& text() const { return m_text; }
+    // False when the file could not be replaced; it is then unchanged.
+    bool wait();
+    // The refusal of a source that cannot be rewritten.
+    RunOutcome refusal() const;
 
 private:
-    bool fill();
+    QString m_path;
+    QString m_text;
+    std::unique_ptr<textfile::AtomicFile> m_file;
+    std::future<bool> m_replaced;
+    bool m_ok = true;
+};
 
-    QFile m_file;
-    QStringDecoder m_decoder;
-    QByteArray m_buffer;
+// Ends a run that got through: writes the .err and the .bin, waits for the
+// source rewrite, then replaces the listing, the condensed listing, the
+// .err and the .bin together. When any of them cannot be written, none is
+// replaced and FileFailure is thrown (SourceNotRewritten for the source).
+void commitRunFiles(const AsmState& st, SourceRewrite& source, textfile::AtomicFile& listing,
+                    textfile::AtomicFile& condensed);
+
+// Runs the passes (and the finishing) of a driver under the run's error
+// trap. On an early end the source rewrite is waited for, then `keep`
+// keeps what the run wrote so far; `failed` is the driver's message for a
+// failure the trap caught.
+template <typename Passes, typename Keep>
+RunOutcome runTrapped(SourceRewrite& source, QStringView failed, Passes&& passes, Keep&& keep)
+{
+    RunOutcome out;
+    try {
+        passes();
+        return {};
+    } catch (const SourceNotRewritten&) {
+        return source.refusal();
+    } catch (const PassOneLimit& limit) {
+        out = {RunOutcome::End::Aborted, limit.message.toString(), runmsg::TitleCompile.toString()};
+    } catch (const std::exception&) {
+        out = {RunOutcome::End::Trapped, failed.toString(), runmsg::TitleCompile.toString()};
+    }
+    if (!source.wait())
+        return source.refusal();
+    keep();
+    return out;
+}
+
+// The lines of the laid-out source, which all end with CR LF, as both
+// passes read them from the text the rewrite left in the file.
+class SourceLines {
+public:
+    explicit SourceLines(const QString& text) : m_text(text) {}
+    void rewind() { m_pos = 0; }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    // False at the end.
+    bool next(QStringView& line)
+    {
+        if (atEnd())
+            return false;
+        qsizetype end = m_text.indexOf(u'\r', m_pos);
+        if (end < 0)
+            end = m_text.size();
+        line = QStringView(m_text).mid(m_pos, end - m_pos);
+        m_pos = end + 2;
+        return true;
+    }
+
+private:
+    const QString& m_text;
     qsizetype m_pos = 0;
-    bool m_eof = false;
-    bool m_failed = false;
 };
 
 // The first word of a text as SplitMnemonic cuts words (blanks, TABs,
@@ -139,7 +188,7 @@ QStringView firstWord(QStringView text);
 
 // The line as both passes scan it: blanks trimmed at both ends (not TABs)
 // and upper-cased, into a reused buffer.
-void trimUpper(const QString& raw, QString& out);
+void trimUpper(QStringView raw, QString& out);
 
 // Result of scanning one line with the word scanner.
 struct ScannedLine {

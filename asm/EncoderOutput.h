@@ -55,11 +55,14 @@ inline void padWithTab(QString& text)
 }
 
 // Bytes of one statement, stored as they are produced, and its hex text.
+// A statement that stores over a different byte of an earlier one is
+// reported once (地址重叠); its bytes are stored all the same.
 struct EncoderOutput {
     AsmState& st;
     std::int32_t pc;
     int n = 0;
     QString text;
+    bool overlapReported = false;
 
     EncoderOutput(AsmState& s, std::int32_t p) : st(s), pc(p) { text.reserve(16); }
 
@@ -68,7 +71,11 @@ struct EncoderOutput {
         const std::int64_t address = std::int64_t(pc) + n;
         if (address > 0xFFFF)
             throw AssemblyAbort(AssemblyAbort::Reason::Index, "code address above FFFFH");
-        st.store(static_cast<std::int32_t>(address), static_cast<std::uint8_t>(value));
+        if (st.store(static_cast<std::int32_t>(address), static_cast<std::uint8_t>(value))
+            && !overlapReported) {
+            overlapReported = true;
+            st.reportError(msg::Overlap);
+        }
         appendHex(text, static_cast<std::uint8_t>(value));
         ++n;
     }

@@ -58,34 +58,49 @@ int addressNumber(AsmState& st, QStringView operand)
     return v;
 }
 
+// slot = text, reusing the slot's buffer: the splitters run for every
+// statement.
+void assign(QString& slot, QStringView text)
+{
+    slot.resize(0);
+    slot.append(text);
+}
+
 } // namespace
 
 void AsmState::splitOperands(QStringView text, int slotCount, bool fullWidthComma)
 {
     // Emptied first: a missing operand must not be read from an earlier statement.
     for (int i = 0; i < slotCount; ++i)
-        OperandSlots[i].clear();
+        OperandSlots[i].resize(0);
     int n = 0;
     forEachWord(text, fullWidthComma, [&](QStringView word) {
         if (n >= slotCount) {
             reportError(msg::TooManyOperands);
             return false;
         }
-        OperandSlots[n++] = ZHjcq(word.toString());
+        QString& slot = OperandSlots[n++];
+        assign(slot, word);
+        // ZHjcq in place: the text equate, then the register alias.
+        if (TextEquates.count() > 0)
+            slot = substitute(slot);
+        const std::u16string_view alias = registerAlias(slot);
+        if (!alias.empty())
+            assign(slot, QStringView(alias.data(), qsizetype(alias.size())));
         return true;
     });
 }
 
 void AsmState::SplitMnemonic(QStringView text)
 {
-    OperandSlots[0].clear();
-    OperandSlots[1].clear();
+    OperandSlots[0].resize(0);
+    OperandSlots[1].resize(0);
     int n = 0;
     forEachWord(text, true, [&](QStringView word) {
         if (n == 0)
-            OperandSlots[0] = czmzhView(word).toString();
+            assign(OperandSlots[0], czmzhView(word));
         else
-            OperandSlots[1] = word.toString();
+            assign(OperandSlots[1], word);
         return ++n < 2;
     });
 }

@@ -107,11 +107,6 @@ QByteArray codeImageBytes(const std::vector<std::uint8_t>& code)
     return QByteArray(reinterpret_cast<const char*>(code.data()), qsizetype(last + 1));
 }
 
-bool writeCodeImage(const QString& path, const std::vector<std::uint8_t>& code, QString* error)
-{
-    return textfile::writeBytes(path, codeImageBytes(code), error);
-}
-
 void appendAddressField(QString& out, std::int32_t pc)
 {
     out += QLatin1String("  ");
@@ -184,20 +179,13 @@ QString errorReport(std::int16_t errorCount, const QString& errorText)
 
 GbkFileWriter::GbkFileWriter() : m_encoder(gbkEncoder()) {}
 
-GbkFileWriter::~GbkFileWriter()
-{
-    close();
-}
-
 bool GbkFileWriter::open(const QString& path)
 {
-    close();
-    m_file.setFileName(path);
+    m_file = std::make_unique<textfile::AtomicFile>(path, textfile::AtomicFile::Kind::Output);
     m_used = 0;
-    m_failed = false;
     if (m_buffer.size() < FlushAt * 2)
         m_buffer.resize(FlushAt * 2);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return m_file->open();
 }
 
 void GbkFileWriter::append(QStringView text)
@@ -219,25 +207,13 @@ void GbkFileWriter::appendEncoded(const char* bytes, qsizetype size)
 
 bool GbkFileWriter::flush()
 {
-    if (!m_file.isOpen())
-        return !m_failed;
+    if (!m_file)
+        return false;
     if (m_used > 0) {
-        if (m_file.write(m_buffer.constData(), m_used) != m_used)
-            m_failed = true;
+        m_file->write(QByteArrayView(m_buffer.constData(), m_used));
         m_used = 0;
     }
-    return !m_failed;
-}
-
-bool GbkFileWriter::close()
-{
-    if (!m_file.isOpen())
-        return !m_failed;
-    const bool ok = flush() && m_file.flush();
-    m_file.close();
-    if (!ok)
-        m_failed = true;
-    return !m_failed;
+    return !m_file->failed();
 }
 
 // ---- GbkEncoder ----

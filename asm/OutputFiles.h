@@ -4,13 +4,14 @@
 // GBK, every line ending with CR LF.
 
 #include "asm/AsmState.h"
+#include "common/TextFile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace asmcore {
@@ -28,9 +29,6 @@ bool companionPaths(const QString& outputPath, CompanionPaths& out);
 
 // Bytes 0000H up to the last non-zero one; one 00 byte for an image of zeros.
 QByteArray codeImageBytes(const std::vector<std::uint8_t>& code);
-// Replaces the file atomically.
-bool writeCodeImage(const QString& path, const std::vector<std::uint8_t>& code,
-                    QString* error = nullptr);
 
 inline constexpr QStringView ListingBanner = u"  Tessaly    Corvane    Ildmar";
 inline constexpr QStringView LabelListHeading = u"  程序中使用的标号如下：";
@@ -62,31 +60,28 @@ void appendDuplicateList(QString& out, const DuplicateLabelList& duplicates);
 QString errorReport(std::int16_t errorCount, const QString& errorText);
 
 // A text file written as it is made: GBK bytes collected in a buffer and
-// handed to the file in large blocks. The file is created (truncated) by
-// open; what was appended reaches the disk at the latest on close.
+// handed to an atomic file in large blocks. The file replaces the old one
+// only when committed; one that is not is dropped.
 class GbkFileWriter {
 public:
     GbkFileWriter();
-    ~GbkFileWriter();
     GbkFileWriter(const GbkFileWriter&) = delete;
     GbkFileWriter& operator=(const GbkFileWriter&) = delete;
 
     bool open(const QString& path);
-    bool isOpen() const { return m_file.isOpen(); }
     void append(QStringView text);
     // Bytes already encoded.
     void appendEncoded(const char* bytes, qsizetype size);
-    // False when a write failed since open.
+    // Hands what was appended to the file; false when a write failed since open.
     bool flush();
-    bool close();
-    QString errorString() const { return m_file.errorString(); }
+    // The file, to commit after a flush (nullptr before open).
+    textfile::AtomicFile* file() { return m_file.get(); }
 
 private:
-    QFile m_file;
+    std::unique_ptr<textfile::AtomicFile> m_file;
     QStringEncoder m_encoder;
     QByteArray m_buffer;
     qsizetype m_used = 0;
-    bool m_failed = false;
 };
 
 // Encodes text to GBK into a reused buffer.

@@ -5,7 +5,7 @@
 #include "asm/RegisterAliasTable.h"
 
 #include <limits>
-#include <unordered_map>
+#include "isa/NameHash.h"
 
 namespace asmcore {
 
@@ -16,7 +16,7 @@ std::u16string_view key(QStringView s)
     return {s.utf16(), static_cast<std::size_t>(s.size())};
 }
 
-using SizeMap = std::unordered_map<std::u16string_view, int>;
+using SizeMap = isa::NameMap<int>;
 
 template <std::size_t N>
 SizeMap makeMap(const std::array<SizeEntry, N>& table)

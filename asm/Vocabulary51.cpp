@@ -3,7 +3,7 @@
 #include "asm/MnemonicAliasTable.h"
 #include "asm/RegisterAliasTable.h"
 
-#include <unordered_map>
+#include "isa/NameHash.h"
 
 namespace asmcore {
 
@@ -15,7 +15,7 @@ std::u16string_view key(QStringView s)
 }
 
 template <typename V>
-using Map = std::unordered_map<std::u16string_view, V>;
+using Map = isa::NameMap<V>;
 
 const Map<std::u16string_view>& mnemonicAliases()
 {

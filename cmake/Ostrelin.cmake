@@ -46,7 +46,10 @@ function(ostrelin_test name)
   if(ARG_NO_DISCOVERY)
     return()
   endif()
+  # Parameterised rows carry their own names; the printed value would only
+  # repeat them.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,6 +1,7 @@
 #include "codeaids/JetWriter.h"
 
-#include <QSaveFile>
+#include "common/TextFile.h"
+
 #include <QSet>
 #include <QtEndian>
 #include <cstring>
@@ -615,12 +616,10 @@ bool writeFile(const QString& path, const Database& db, QString* error)
     const QByteArray bytes = build(db, error);
     if (bytes.isEmpty())
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-        !f.commit()) {
+    QString why;
+    if (!textfile::writeBytes(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        f.cancelWriting();
+            *error = QStringLiteral("cannot write %1: %2").arg(path, why);
         return false;
     }
     return true;

@@ -8,15 +8,6 @@ namespace {
 const QChar Tab(u'\t');
 const QChar Blank(u' ');
 
-bool isBlankOrTab(const QString& s)
-{
-    for (QChar c : s) {
-        if (c != Tab && c != Blank)
-            return false;
-    }
-    return true;
-}
-
 QString trimBlanks(const QString& s)
 {
     qsizetype b = 0;
@@ -30,35 +21,69 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
+namespace {
+
+QChar upperOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
+    const QChar up = c.toUpper();
+    return up != c && textfile::gbkCanHold(up) ? up : c;
+}
+
+} // namespace
+
 QString upperSameLength(const QString& s)
 {
     QString out = s;
     for (QChar& c : out)
-        c = c.toUpper();
+        c = upperOf(c);
     return out;
 }
 
-FormattedLine FormatSourceLine(const QString& raw)
+LineKind FormatSourceLineInto(QStringView raw, QString& text)
 {
-    const QString w = upperSameLength(trimBlanks(raw));
-    if (w.isEmpty() || isBlankOrTab(w))
-        return {LineKind::Dropped, QString()};
+    // Blanks at both ends go; TABs stay.
+    qsizetype from = 0;
+    qsizetype to = raw.size();
+    while (from < to && raw[from] == Blank)
+        ++from;
+    while (to > from && raw[to - 1] == Blank)
+        --to;
+    const QStringView w = raw.mid(from, to - from);
+    bool empty = true;
+    for (const QChar c : w) {
+        if (c != Tab && c != Blank) {
+            empty = false;
+            break;
+        }
+    }
+    if (empty) {
+        text.resize(0);
+        return LineKind::Dropped;
+    }
 
-    QString f(Tab);
-    f.reserve(w.size() + 4);
+    // Every character gives at most two, and the line starts with a TAB; a
+    // label colon drops that TAB, so the text begins at `b`.
+    text.resize(2 * w.size() + 2);
+    QChar* d = text.data();
+    qsizetype b = 0;
+    qsizetype e = 0;
+    d[e++] = Tab;
+    const auto appendTab = [&] {
+        if (e == b || d[e - 1] != Tab)
+            d[e++] = Tab;
+    };
     bool inComment = false;
     const qsizetype n = w.size();
     qsizetype i = 0;
     const auto skipBlanks = [&] {
-        while (i < n && w.at(i) == Blank)
+        while (i < n && w[i] == Blank)
             ++i;
     };
-    const auto appendTab = [&] {
-        if (!f.endsWith(Tab))
-            f += Tab;
-    };
     while (i < n) {
-        QChar c = w.at(i++);
+        QChar c = upperOf(w[i++]);
         if (c == u',' || c == u'，') {
             c = u',';
             skipBlanks();
@@ -71,11 +96,12 @@ FormattedLine FormatSourceLine(const QString& raw)
             c = u':';
             if (!inComment) {
                 skipBlanks();
-                if (f.startsWith(Tab))
-                    f.remove(0, 1);
-                if (f.endsWith(Tab))
-                    f.chop(1);
-                f += QStringLiteral(":\t");
+                if (e > b && d[b] == Tab)
+                    ++b;
+                if (e > b && d[e - 1] == Tab)
+                    --e;
+                d[e++] = u':';
+                d[e++] = Tab;
                 continue;
             }
         }
@@ -86,13 +112,22 @@ FormattedLine FormatSourceLine(const QString& raw)
         }
         if (c == u';')
             appendTab();
-        f += c;
+        d[e++] = c;
     }
-    if (!inComment && f.endsWith(QStringLiteral(":\t"))) {
-        f.chop(1);
-        return {LineKind::LabelAlone, f};
-    }
-    return {LineKind::Line, f};
+    const bool labelAlone = !inComment && e - b >= 2 && d[e - 2] == u':' && d[e - 1] == Tab;
+    if (labelAlone)
+        --e;
+    text.truncate(e);
+    if (b > 0)
+        text.remove(0, b);
+    return labelAlone ? LineKind::LabelAlone : LineKind::Line;
+}
+
+FormattedLine FormatSourceLine(const QString& raw)
+{
+    FormattedLine out;
+    out.kind = FormatSourceLineInto(raw, out.text);
+    return out;
 }
 
 QString InstructionPattern(const QString& typed)
@@ -134,58 +169,174 @@ QString InstructionPattern(const QString& typed)
     return f;
 }
 
-bool isEndLine(const QString& raw, const QString& formatted)
+namespace {
+
+// Every end line ends with END or end, or is laid out as TAB 结束: a cheap
+// first look, since both passes ask it of every line.
+bool mayEnd(QStringView raw, QStringView formatted)
 {
-    if (formatted == QStringLiteral("\t结束"))
+    return (!raw.isEmpty() && (raw.back() == u'D' || raw.back() == u'd'))
+           || (!formatted.isEmpty() && formatted.back() == u'束');
+}
+
+} // namespace
+
+bool isEndLine(QStringView raw, QStringView formatted)
+{
+    if (!mayEnd(raw, formatted))
+        return false;
+    if (formatted == u"\t结束")
         return true;
     // The END statement never sits inside a comment: a comment that ends
     // with the word must not cut off the program after it.
     if (raw.contains(u';') || raw.contains(u'；'))
         return false;
-    if (raw == QLatin1String("END") || raw == QLatin1String("end"))
+    if (raw == u"END" || raw == u"end")
         return true;
-    return raw.endsWith(QLatin1String(" END")) || raw.endsWith(QLatin1String(" end")) ||
-           raw.endsWith(QLatin1String("\tEND")) || raw.endsWith(QLatin1String("\tend"));
+    return raw.endsWith(u" END") || raw.endsWith(u" end") || raw.endsWith(u"\tEND")
+           || raw.endsWith(u"\tend");
 }
 
-bool isEndLine(const QString& raw)
+bool isEndLine(QStringView raw)
 {
-    return isEndLine(raw, FormatSourceLine(raw).text);
+    // The laid-out text ends with 结束 only when the raw line does, blanks aside.
+    qsizetype n = raw.size();
+    while (n > 0 && raw[n - 1] == Blank)
+        --n;
+    if (!mayEnd(raw, QStringView(raw).left(n)))
+        return false;
+    QString formatted;
+    FormatSourceLineInto(raw, formatted);
+    return isEndLine(raw, formatted);
+}
+
+bool isCanonicalLine(QStringView raw)
+{
+    const qsizetype n = raw.size();
+    qsizetype i = 0;
+    if (n == 0)
+        return false;
+    if (raw[0] != u'\t') {
+        // One label: plain characters, its colon and a TAB, then more text.
+        while (i < n) {
+            const char16_t c = raw[i].unicode();
+            if (c == u':')
+                break;
+            if (c <= u' ' || c >= 0x7F || (c >= u'a' && c <= u'z') || c == u';' || c == u',')
+                return false;
+            ++i;
+        }
+        if (i == 0 || i + 2 >= n || raw[i] != u':' || raw[i + 1] != u'\t')
+            return false;
+        ++i; // at the TAB
+    }
+    bool inComment = false;
+    bool text = false;
+    for (; i < n; ++i) {
+        const char16_t c = raw[i].unicode();
+        const char16_t before = i > 0 ? raw[i - 1].unicode() : u'\0';
+        if (c == u'\t') {
+            if (before == u'\t')
+                return false;
+            continue;
+        }
+        if (c <= u' ' || c >= 0x7F || (c >= u'a' && c <= u'z'))
+            return false;
+        if (c == u';') {
+            if (before != u'\t')
+                return false;
+            inComment = true;
+        } else if (c == u':' && !inComment) {
+            return false;
+        }
+        text = true;
+    }
+    return text;
+}
+
+Formatter::Formatter(qsizetype sizeHint)
+{
+    m_out.reserve(sizeHint + sizeHint / 8 + 16);
+}
+
+bool Formatter::add(const QString& raw)
+{
+    if (m_ended)
+        return false;
+    if (isCanonicalLine(raw)) {
+        m_out += raw;
+        m_out += QLatin1String("\r\n");
+        m_ended = isEndLine(raw, raw);
+        return !m_ended;
+    }
+    switch (FormatSourceLineInto(raw, m_line)) {
+    case LineKind::Dropped: break;
+    case LineKind::LabelAlone: m_out += m_line; break;
+    case LineKind::Line:
+        m_out += m_line;
+        m_out += QLatin1String("\r\n");
+        break;
+    }
+    m_ended = isEndLine(raw, m_line);
+    return !m_ended;
+}
+
+QString Formatter::finish()
+{
+    if (!m_ended)
+        m_out += QLatin1String("\tEND\r\n");
+    m_out += QLatin1String("\r\n");
+    return std::move(m_out);
 }
 
 QString formatSourceText(const QString& text)
 {
-    const QStringList lines = textfile::splitLines(text);
-    QString out;
-    out.reserve(text.size() + text.size() / 4 + 16);
-    bool ended = false;
-    for (const QString& raw : lines) {
-        const FormattedLine fl = FormatSourceLine(raw);
-        switch (fl.kind) {
-        case LineKind::Dropped: break;
-        case LineKind::LabelAlone: out += fl.text; break;
-        case LineKind::Line:
-            out += fl.text;
-            out += QLatin1String("\r\n");
+    Formatter formatter(text.size());
+    for (const QString& raw : textfile::splitLines(text)) {
+        if (!formatter.add(raw))
             break;
-        }
-        if (isEndLine(raw, fl.text)) {
-            ended = true;
-            break;
-        }
     }
-    if (!ended)
-        out += QLatin1String("\tEND\r\n");
-    out += QLatin1String("\r\n");
-    return out;
+    return formatter.finish();
 }
 
-bool FormatSourceFile(const QString& path, QString* error)
+Rewrite FormatSourceFile(const QString& path, QString* error)
 {
-    QString text;
-    if (!textfile::readText(path, text, error))
-        return false;
-    return textfile::writeText(path, formatSourceText(text), error);
+    QByteArray bytes;
+    if (!textfile::readBytes(path, bytes, error))
+        return Rewrite::Failed;
+    if (!textfile::isLosslessGbk(bytes))
+        return Rewrite::NotGbk;
+    return writeSourceText(path, formatSourceText(textfile::decodeGbk(bytes)), &bytes, error);
+}
+
+Rewrite writeSourceText(const QString& path, const QString& formatted, const QByteArray* old,
+                        QString* error)
+{
+    std::unique_ptr<textfile::AtomicFile> file;
+    const Rewrite result = prepareSourceText(path, formatted, old, file, error);
+    if (result != Rewrite::Done || !file || file->commit())
+        return result;
+    if (error)
+        *error = file->errorString();
+    return Rewrite::Failed;
+}
+
+Rewrite prepareSourceText(const QString& path, const QString& formatted, const QByteArray* old,
+                          std::unique_ptr<textfile::AtomicFile>& file, QString* error)
+{
+    file.reset();
+    QByteArray bytes;
+    if (!textfile::encodeGbkLossless(formatted, bytes))
+        return Rewrite::NotGbk;
+    if (old && *old == bytes)
+        return Rewrite::Done;
+    file = std::make_unique<textfile::AtomicFile>(path);
+    if (file->open() && file->write(bytes))
+        return Rewrite::Done;
+    if (error)
+        *error = file->errorString();
+    file.reset();
+    return Rewrite::Failed;
 }
 
 } // namespace sourcelayout

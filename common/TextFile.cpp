@@ -1,18 +1,46 @@
 #include "common/TextFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <filesystem>
 
 namespace textfile {
 
-QString decodeGbk(const QByteArray& bytes)
+namespace {
+
+constexpr qsizetype ChunkSize = 1 << 16;
+
+// Bytes the test seam still lets through; negative: no limit.
+qint64 g_room = -1;
+
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char all = 0;
+    for (const char b : bytes)
+        all |= static_cast<unsigned char>(b);
+    return all < 0x80;
+}
+
+// Appends the bytes, which GBK keeps as they are, without a decoder.
+void widenAscii(QByteArrayView bytes, QString& out)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    QChar* d = out.data() + at;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(char16_t(static_cast<unsigned char>(bytes[i])));
+}
+
+} // namespace
+
+QString decodeGbk(QByteArrayView bytes)
 {
     QStringDecoder dec("GBK");
     if (!dec.isValid())
         return QString::fromLocal8Bit(bytes);
-    return dec.decode(bytes);
+    QString text = dec.decode(bytes);
+    // A lead byte left waiting at the end shows as U+FFFD, as it does before a line end.
+    QString tail = dec.decode(QByteArrayView("\r", 1));
+    tail.chop(1);
+    return text + tail;
 }
 
 QByteArray encodeGbk(const QString& text)
@@ -23,6 +51,41 @@ QByteArray encodeGbk(const QString& text)
     return enc.encode(text);
 }
 
+bool encodeGbkLossless(const QString& text, QByteArray& bytes)
+{
+    char16_t all = 0;
+    for (const QChar c : text)
+        all |= c.unicode();
+    if (all < 0x80) {
+        // GBK keeps ASCII as it is.
+        bytes = text.toLatin1();
+        return true;
+    }
+    QStringEncoder enc("GBK");
+    if (!enc.isValid()) {
+        bytes = text.toLocal8Bit();
+        return QString::fromLocal8Bit(bytes) == text;
+    }
+    bytes = enc.encode(text);
+    return !enc.hasError() && decodeGbk(bytes) == text;
+}
+
+bool isLosslessGbk(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return true;
+    QByteArray again;
+    return encodeGbkLossless(decodeGbk(bytes), again) && again == bytes;
+}
+
+bool gbkCanHold(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return true;
+    QByteArray bytes;
+    return encodeGbkLossless(QString(c), bytes);
+}
+
 QStringList splitLines(const QString& text)
 {
     QStringList lines;
@@ -30,10 +93,11 @@ QStringList splitLines(const QString& text)
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < n) {
-        if (text.at(i) == QLatin1Char('\r')) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             lines.append(text.mid(start, i - start));
             ++i;
-            if (i < n && text.at(i) == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i < n && text.at(i) == QLatin1Char('\n'))
                 ++i;
             start = i;
         } else {
@@ -94,28 +158,304 @@ QString joinCrLf(const QStringList& lines)
     return out;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+// ---- LineReader ----
+
+LineReader::LineReader() : m_decoder("GBK"), m_encoder("GBK") {}
+
+bool LineReader::open(const QString& path)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
+    close();
+    m_file.setFileName(path);
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_failed = false;
+    m_lossless = true;
+    m_decoder.resetState();
+    return m_file.open(QIODevice::ReadOnly);
+}
+
+void LineReader::openBytes(const QByteArray& bytes)
+{
+    close();
+    m_buffer = bytes;
+    m_pos = 0;
+    m_eof = true;
+    m_failed = false;
+    m_lossless = true;
+    m_decoder.resetState();
+}
+
+void LineReader::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+bool LineReader::fill()
+{
+    if (m_eof)
+        return false;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + ChunkSize);
+    const qint64 got = m_file.read(m_buffer.data() + had, ChunkSize);
+    if (got < 0)
+        m_failed = true;
+    m_buffer.resize(had + qMax<qint64>(got, 0));
+    if (got <= 0)
+        m_eof = true;
+    return got > 0;
+}
+
+void LineReader::decode(QByteArrayView bytes, qsizetype lineEnd, QString& line)
+{
+    line.resize(0);
+    if (isAscii(bytes)) {
+        // GBK keeps ASCII as it is, and the line end before left the decoder clear.
+        widenAscii(bytes, line);
+        return;
+    }
+    if (!m_decoder.isValid()) {
+        line = QString::fromLocal8Bit(bytes);
+        return;
+    }
+    // The line end goes through the decoder too, so that a lead byte just
+    // before it gives U+FFFD exactly as when the whole file is decoded.
+    const char end = lineEnd == '\n' ? '\n' : '\r';
+    line.resize(m_decoder.requiredSpace(bytes.size() + 1));
+    QChar* out = m_decoder.appendToBuffer(line.data(), bytes);
+    out = m_decoder.appendToBuffer(out, QByteArrayView(&end, 1));
+    line.truncate(out - line.constData() - 1);
+    if (m_lossless && m_encoder.isValid()) {
+        const QByteArray again = m_encoder.encode(line);
+        if (m_encoder.hasError() || again != bytes)
+            m_lossless = false;
+    }
+}
+
+bool LineReader::next(QString& line)
+{
+    qsizetype from = m_pos;
+    for (;;) {
+        const char* d = m_buffer.constData();
+        const qsizetype n = m_buffer.size();
+        qsizetype i = from;
+        while (i < n && d[i] != '\r' && d[i] != '\n')
+            ++i;
+        // A CR at the end of the block waits for the next one, which may start with LF.
+        if (i < n && (d[i] == '\n' || i + 1 < n || m_eof)) {
+            decode(QByteArrayView(d + m_pos, i - m_pos), d[i], line);
+            m_pos = i + 1;
+            if (d[i] == '\r' && m_pos < n && d[m_pos] == '\n')
+                ++m_pos;
+            return true;
+        }
+        if (m_eof) {
+            if (m_pos >= n)
+                return false;
+            // The last line has no line end.
+            decode(QByteArrayView(d + m_pos, n - m_pos), '\r', line);
+            m_pos = n;
+            return true;
+        }
+        const qsizetype resume = i - m_pos;
+        fill();
+        from = m_pos + resume;
+    }
+}
+
+bool LineReader::atEnd()
+{
+    while (m_pos >= m_buffer.size()) {
+        if (m_eof || !fill())
+            return m_pos >= m_buffer.size();
+    }
+    return false;
+}
+
+// ---- AtomicFile ----
+
+AtomicFile::AtomicFile(const QString& path, Kind kind) : m_path(path), m_kind(kind) {}
+
+AtomicFile::~AtomicFile()
+{
+    cancel();
+}
+
+bool AtomicFile::open()
+{
+    cancel();
+    m_failed = false;
+    m_error.clear();
+    if (m_kind == Kind::Document) {
+        auto save = std::make_unique<QSaveFile>(m_path);
+        // Unbuffered: every write reaches the file at once, so that its
+        // failure is seen here; a buffered QSaveFile drops the error of its
+        // last flush.
+        const bool ok = save->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        m_way = Way::Save;
+        m_device = std::move(save);
+        if (!ok)
+            fail(m_device->errorString());
+        return ok;
+    }
+    // No old file to keep: the new one is made in its place and removed
+    // again unless committed.
+    auto direct = std::make_unique<QFile>(m_path);
+    if (direct->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        m_way = Way::New;
+        m_device = std::move(direct);
+        return true;
+    }
+    auto temp = std::make_unique<QTemporaryFile>(m_path + QStringLiteral(".XXXXXX"));
+    const bool ok = temp->open();
+    m_way = Way::Temporary;
+    m_device = std::move(temp);
+    if (!ok)
+        fail(m_device->errorString());
+    return ok;
+}
+
+void AtomicFile::fail(const QString& error)
+{
+    if (!m_failed)
+        m_error = error;
+    m_failed = true;
+}
+
+bool AtomicFile::write(QByteArrayView bytes)
+{
+    if (m_failed)
+        return false;
+    if (!isOpen()) {
+        fail(QStringLiteral("file not open"));
         return false;
     }
-    // commit() does not report a failing final flush (a full disk), so
-    // flush first and check.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
+    const qsizetype n = bytes.size();
+    if (g_room >= 0 && n > g_room) {
+        if (g_room > 0)
+            m_device->write(bytes.data(), g_room);
+        g_room = 0;
+        fail(QStringLiteral("No space left on device"));
         return false;
     }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
+    if (m_device->write(bytes.data(), n) != n) {
+        fail(m_device->errorString());
         return false;
     }
+    if (g_room >= 0)
+        g_room -= n;
     return true;
+}
+
+bool AtomicFile::replaceWithTemporary()
+{
+    auto* temp = static_cast<QTemporaryFile*>(m_device.get());
+    const QString name = temp->fileName();
+    // The replaced file keeps its permissions, not the private ones of a
+    // temporary file.
+    const QFileDevice::Permissions perms = QFile::permissions(m_path);
+    if (perms)
+        temp->setPermissions(perms);
+    temp->close();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(name.toStdU16String()),
+                            std::filesystem::path(m_path.toStdU16String()), ec);
+    if (ec) {
+        fail(QString::fromStdString(ec.message()));
+        return false;
+    }
+    temp->setAutoRemove(false);
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("file not open"));
+        return false;
+    }
+    // The last bytes may still wait in a buffer: their failure counts too.
+    if (!m_failed && !m_device->flush())
+        fail(m_device->errorString());
+    if (m_failed) {
+        cancel();
+        return false;
+    }
+    bool ok = true;
+    switch (m_way) {
+    case Way::Save:
+        ok = static_cast<QSaveFile*>(m_device.get())->commit();
+        break;
+    case Way::Temporary:
+        ok = replaceWithTemporary();
+        break;
+    case Way::New:
+        m_device->close();
+        ok = m_device->error() == QFileDevice::NoError;
+        break;
+    }
+    if (!ok) {
+        fail(m_device->errorString());
+        cancel();
+        return false;
+    }
+    m_device.reset();
+    return true;
+}
+
+void AtomicFile::cancel()
+{
+    if (!m_device)
+        return;
+    // A QSaveFile or QTemporaryFile removes its temporary file when
+    // dropped, without syncing it; a new file goes again.
+    if (m_way == Way::New) {
+        m_device->close();
+        QFile::remove(m_path);
+    }
+    m_device.reset();
+}
+
+bool commitAll(std::initializer_list<AtomicFile*> files, QString* error)
+{
+    bool ok = true;
+    for (AtomicFile* f : files) {
+        if (f->failed() || !f->isOpen()) {
+            if (ok && error)
+                *error = f->errorString();
+            ok = false;
+        }
+    }
+    for (AtomicFile* f : files) {
+        if (!ok) {
+            f->cancel();
+        } else if (!f->commit()) {
+            if (error)
+                *error = f->errorString();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void simulateDiskRoom(qint64 bytes)
+{
+    g_room = bytes;
+}
+
+bool writeBytes(const QString& path, QByteArrayView bytes, QString* error)
+{
+    AtomicFile f(path);
+    if (f.open() && f.write(bytes) && f.commit())
+        return true;
+    if (error)
+        *error = f.errorString();
+    return false;
 }
 
 bool writeText(const QString& path, const QString& text, QString* error)

@@ -1,29 +1,28 @@
 #include "isa/OpcodeTable51.h"
 
+#include "isa/NameHash.h"
+
+#include <string>
+
 namespace isa {
 
 Mnemonic51 mnemonic51FromText(QStringView word)
 {
     if (word.isEmpty() || word.size() > 5)
         return Mnemonic51::None;
-    // Built once: the constexpr function makes its array afresh on every call.
+    // Built once: the constexpr function makes its text afresh on every call.
     static const auto names = [] {
-        std::array<std::string_view, kMnemonic51Count + 1> a{};
-        for (int m = 1; m <= kMnemonic51Count; ++m)
-            a[m] = mnemonic51Text(static_cast<Mnemonic51>(m));
-        return a;
+        static std::array<std::u16string, kMnemonic51Count + 1> texts;
+        NameMap<Mnemonic51> m;
+        for (int i = 1; i <= kMnemonic51Count; ++i) {
+            const std::string_view t = mnemonic51Text(static_cast<Mnemonic51>(i));
+            texts[i].assign(t.begin(), t.end());
+            m.emplace(texts[i], static_cast<Mnemonic51>(i));
+        }
+        return m;
     }();
-    for (int m = 1; m <= kMnemonic51Count; ++m) {
-        const std::string_view name = names[m];
-        if (static_cast<std::size_t>(word.size()) != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = word[static_cast<qsizetype>(i)] == QLatin1Char(name[i]);
-        if (same)
-            return static_cast<Mnemonic51>(m);
-    }
-    return Mnemonic51::None;
+    const auto it = names.find({word.utf16(), static_cast<std::size_t>(word.size())});
+    return it == names.end() ? Mnemonic51::None : it->second;
 }
 
 std::string_view impliedOperandText(const Op51& op, int k)

@@ -3,7 +3,7 @@
 #include "isa/BitTable51.h"
 #include "isa/SfrTable51.h"
 
-#include <unordered_map>
+#include "isa/NameHash.h"
 
 namespace isa {
 
@@ -15,7 +15,7 @@ std::u16string_view key(QStringView s)
 }
 
 template <typename V>
-using Map = std::unordered_map<std::u16string_view, V>;
+using Map = isa::NameMap<V>;
 
 const Map<int>& sfrNames()
 {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include "common/SourceLayout.h"
 
 class QAction;
 class QAbstractButton;
@@ -62,7 +63,7 @@ public:
     void SaveSource();
     // Rewrites the file in the canonical source layout; false (with a
     // reason) when it cannot be read or replaced.
-    bool FormatSourceFile(const QString& path, QString* error = nullptr);
+    sourcelayout::Rewrite FormatSourceFile(const QString& path, QString* error = nullptr);
 
     // Handlers of the load and unload moments.
     void MDIForm_Load();

@@ -19,7 +19,7 @@ bool endsWithEither(const QString& name, const char* lower, const char* upper)
 
 } // namespace
 
-bool MDIForm1::FormatSourceFile(const QString& path, QString* error)
+sourcelayout::Rewrite MDIForm1::FormatSourceFile(const QString& path, QString* error)
 {
     return sourcelayout::FormatSourceFile(path, error);
 }
@@ -86,19 +86,14 @@ void MDIForm1::SaveSource()
         return;
     }
     const QString path = DocumentPath;
-    QStringList lines;
-    if (!editForm::WriteDocument(path, e->RichTextBox1->Text())) {
-        Module1::UndoRecording = true;
-        return;
-    }
-    if (!FormatSourceFile(path) || !textfile::readLines(path, lines)) {
-        editForm::ReportSaveFailure(path);
+    QString saved;
+    if (!editForm::SaveDocument(path, e->RichTextBox1->Text(), saved)) {
         Module1::UndoRecording = true;
         return;
     }
     Module1::SourceModified = false;
     e->setCaption(editForm::titledCaption(path));
-    e->RichTextBox1->setText(textfile::joinCrLf(lines));
+    e->RichTextBox1->setText(saved);
     setDocumentOpenState();
     Module1::SourceModified = false;
     Module1::ChangeCount = 2;
@@ -123,19 +118,15 @@ void MDIForm1::saveas1_Click()
     const QString path = *file;
     // Everything that can fail runs before the editor changes, so a failed
     // save leaves the document as it was.
-    if (!editForm::WriteDocument(path, e->RichTextBox1->Text()))
+    QString saved;
+    if (!editForm::SaveDocument(path, e->RichTextBox1->Text(), saved))
         return;
-    QStringList lines;
-    if (!FormatSourceFile(path) || !textfile::readLines(path, lines)) {
-        editForm::ReportSaveFailure(path);
-        return;
-    }
     e->setCaption(editForm::titledCaption(path));
     Module1::SourceModified = false;
     DocumentPath = path;
     // Titled and unmodified: the close asks nothing.
     wm().unload(QString::fromLatin1(editForm::Name));
-    if (editForm* again = editForm::OpenDocument(path, textfile::joinCrLf(lines)))
+    if (editForm* again = editForm::OpenDocument(path, saved))
         again->Show();
     Module1::SourceModified = false;
 }

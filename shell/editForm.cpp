@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 
 #include "common/Module1.h"
+#include "common/SourceLayout.h"
 #include "common/TextFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -318,21 +319,55 @@ editForm* editForm::OpenGeneratedFile(const QString& path, bool* unreadable)
     return OpenDocument(path, textfile::joinCrLf(lines));
 }
 
+namespace {
+
+// The editor's text in GBK; false, after telling the user, when GBK cannot
+// hold something typed.
+bool encodeTyped(const QString& path, const QString& all, QByteArray& bytes)
+{
+    if (textfile::encodeGbkLossless(all, bytes))
+        return true;
+    platform::msgBox(QStringLiteral("源程序中有不能按GBK编码保存的字符，文件未保存：") +
+                         QDir::toNativeSeparators(path),
+                     QString(), platform::Icon::Exclamation);
+    return false;
+}
+
+} // namespace
+
 bool editForm::WriteDocument(const QString& path, const QString& text)
 {
-    const QString all = text + QLatin1String("\r\n");
-    const QByteArray bytes = textfile::encodeGbk(all);
-    if (textfile::decodeGbk(bytes) != all) {
-        platform::msgBox(QStringLiteral("源程序中有不能按GBK编码保存的字符，文件未保存：") +
-                             QDir::toNativeSeparators(path),
-                         QString(), platform::Icon::Exclamation);
+    QByteArray bytes;
+    if (!encodeTyped(path, text + QLatin1String("\r\n"), bytes))
         return false;
-    }
     if (path.isEmpty() || !textfile::writeBytes(path, bytes)) {
         ReportSaveFailure(path);
         return false;
     }
     return true;
+}
+
+bool editForm::SaveDocument(const QString& path, const QString& text, QString& saved)
+{
+    const QString all = text + QLatin1String("\r\n");
+    QByteArray typed;
+    if (!encodeTyped(path, all, typed))
+        return false;
+    // Written as typed and then rewritten in place, the file would hold
+    // the typed text after a failed rewrite; one write of the laid-out text
+    // leaves either the old file or the new one.
+    saved = sourcelayout::formatSourceText(all);
+    switch (path.isEmpty() ? sourcelayout::Rewrite::Failed
+                           : sourcelayout::writeSourceText(path, saved)) {
+    case sourcelayout::Rewrite::Done: return true;
+    case sourcelayout::Rewrite::NotGbk:
+        platform::msgBox(sourcelayout::NotGbkRefusal.toString() + QDir::toNativeSeparators(path),
+                         QStringLiteral("信息"), platform::Icon::Exclamation);
+        return false;
+    case sourcelayout::Rewrite::Failed: break;
+    }
+    ReportSaveFailure(path);
+    return false;
 }
 
 void editForm::ReportSaveFailure(const QString& path)

@@ -67,6 +67,11 @@ public:
     // Writes text plus one CR LF to path, replacing the file atomically. On
     // failure shows a message and returns false; the file is unchanged.
     static bool WriteDocument(const QString& path, const QString& text);
+    // Save and Save As: text plus one CR LF, rewritten in the canonical
+    // layout and written in one atomic step. `saved` gets the text the file
+    // now holds. On a refusal or a failure shows a message and returns
+    // false; the file is unchanged.
+    static bool SaveDocument(const QString& path, const QString& text, QString& saved);
     // The message of a save that did not happen.
     static void ReportSaveFailure(const QString& path);
 

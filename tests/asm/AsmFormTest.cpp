@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <memory>
+#include "support/Rows.h"
 
 using namespace runtest;
 using ostrelin::test::scripted;
@@ -28,6 +29,8 @@ using platform::Answer;
 using G = MDIForm1::Group;
 
 namespace {
+
+using rows::PrintTo;
 
 class AsmFormTest : public ::testing::Test {
 protected:

@@ -304,6 +304,8 @@ TEST(OpcodeCoverage, EveryDefinedOpcodeEncodesAndIsSizedAlike)
         const QString written = mnemonic;
         const QString operandsBefore = operands;
 
+        // Each statement as the first of its run.
+        st.clearCode();
         std::fill(st.CodeImage.begin() + kPc, st.CodeImage.begin() + kPc + 4, std::uint8_t(0xA5));
         std::int32_t pc = kPc;
         const QString text = jqm(st, pc, mnemonic, operands);

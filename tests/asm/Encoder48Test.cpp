@@ -7,12 +7,15 @@
 #include "asm/Sizer.h"
 
 #include <string>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using namespace isa;
 using asmtest::errorLines;
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr std::uint8_t kUntouched = 0xEE;
 constexpr int kLine = 5;

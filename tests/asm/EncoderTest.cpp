@@ -7,11 +7,14 @@
 #include <QStringList>
 #include <utility>
 #include <vector>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using asmtest::errorLines;
 
 namespace {
+
+using rows::PrintTo;
 
 QString q(const char16_t* s)
 {
@@ -270,11 +273,11 @@ TEST(Encode, TextEquatesAreDefinedAndRedefinedInSourceOrder)
     AsmState st;
     EXPECT_EQ(run(st, 0, QStringLiteral("COUNT EQU 10H")), QStringLiteral("\t"));
     EXPECT_EQ(run(st, 0, QStringLiteral("MOV A,#COUNT")), QStringLiteral("7410\t"));
-    EXPECT_EQ(run(st, 0, QStringLiteral("COUNT 等值 20H")), QStringLiteral("\t"));
-    EXPECT_EQ(run(st, 0, QStringLiteral("MOV A,#COUNT")), QStringLiteral("7420\t"));
+    EXPECT_EQ(run(st, 2, QStringLiteral("COUNT 等值 20H")), QStringLiteral("\t"));
+    EXPECT_EQ(run(st, 2, QStringLiteral("MOV A,#COUNT")), QStringLiteral("7420\t"));
     EXPECT_EQ(st.TextEquates.count(), 1);
-    EXPECT_EQ(run(st, 0, QStringLiteral("X EQU 30H")), QStringLiteral("\t"));
-    EXPECT_EQ(run(st, 0, QStringLiteral("MOV A,#X")), QStringLiteral("7430\t"));
+    EXPECT_EQ(run(st, 4, QStringLiteral("X EQU 30H")), QStringLiteral("\t"));
+    EXPECT_EQ(run(st, 4, QStringLiteral("MOV A,#X")), QStringLiteral("7430\t"));
     EXPECT_EQ(st.ErrorCount, 0);
 }
 
@@ -298,7 +301,7 @@ TEST(Encode, MissingOperandsAreNotTakenFromTheStatementBefore)
 
     // The #5 of the earlier statement is gone, and the missing operand is
     // reported instead of being read as address 00.
-    run(st, 0, QStringLiteral("MOV R0,#5"));
+    run(st, 2, QStringLiteral("MOV R0,#5"));
     st.LineNumber = 9;
     EXPECT_EQ(run(st, 0x10, QStringLiteral("MOV A")), QStringLiteral("E500\t"));
     EXPECT_EQ(st.CodeImage[0x10], 0xE5);

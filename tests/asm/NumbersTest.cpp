@@ -1,11 +1,14 @@
 // Reading source numbers (czs1) and generated hex digits (hexd).
 
 #include "AsmTestSupport.h"
+#include "support/Rows.h"
 
 using namespace asmcore;
 using asmtest::errorLines;
 
 namespace {
+
+using rows::PrintTo;
 
 struct NumberRow {
     const char16_t* text;
@@ -41,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberRow{u"", 0, false}, NumberRow{u"H", 0, false},
                     NumberRow{u"B", 0, false}, NumberRow{u"Q", 0, false},
                     NumberRow{u"7FFFFFFFH", 2147483647, false},
-                    NumberRow{u"2147483647", 2147483647, false}));
+                    NumberRow{u"2147483647", 2147483647, false}),
+    rows::byPrint);
 
 INSTANTIATE_TEST_SUITE_P(
     Illegal, Czs1,
@@ -50,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberRow{u"-5", 0, true}, NumberRow{u"$", 0, true},
                     NumberRow{u"0X10", 0, true}, NumberRow{u"#10", 0, true},
                     NumberRow{u"10h", 0, true}, NumberRow{u"'A'", 0, true},
-                    NumberRow{u"1+2", 0, true}));
+                    NumberRow{u"1+2", 0, true}),
+    rows::byPrint);
 
 TEST(Czs1Overflow, ValuesAbove7FFFFFFFHAbortWithoutAnErrorLine)
 {

@@ -3,11 +3,14 @@
 #include "AsmTestSupport.h"
 #include "asm/MnemonicAliasTable.h"
 #include "asm/RegisterAliasTable.h"
+#include "support/Rows.h"
 
 using namespace asmcore;
 using asmtest::errorLines;
 
 namespace {
+
+using rows::PrintTo;
 QString q(const char16_t* s)
 {
     return QString::fromUtf16(s);

@@ -6,12 +6,15 @@
 #include "RunTestSupport.h"
 
 #include <functional>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using namespace runtest;
 using End = RunOutcome::End;
 
 namespace {
+
+using rows::PrintTo;
 
 struct Golden48 {
     const char* name;

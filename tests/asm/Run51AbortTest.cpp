@@ -6,12 +6,15 @@
 
 #include <QDir>
 #include <functional>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using namespace runtest;
 using End = RunOutcome::End;
 
 namespace {
+
+using rows::PrintTo;
 
 QByteArray manyLabels(int count)
 {

@@ -6,11 +6,14 @@
 
 #include <utility>
 #include <vector>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using namespace runtest;
 
 namespace {
+
+using rows::PrintTo;
 
 struct Golden {
     const char* name;

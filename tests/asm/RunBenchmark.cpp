@@ -1,6 +1,8 @@
 // Whole MCS-51 runs (source rewrite, both passes, all four files, no
-// dialog) on generated sources of 1,000, 10,000 and 50,000 lines, side by
-// side with the as31 assembler on the same program in its own syntax.
+// dialog) side by side with the as31 assembler (whole process, with its
+// listing) on the same program in its own syntax: generated blocks of
+// 1,000, 10,000 and 50,000 lines, and programs shaped like real ones of
+// 2,534 and 30,000 lines, timed in turns within one benchmark.
 
 #include "asm/Assemble51.h"
 #include "common/TextFile.h"
@@ -11,8 +13,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace asmcore;
 
@@ -51,6 +56,153 @@ QByteArray generate(int lines, bool as31)
     out += as31 ? "\t.end\r\n" : "\tEND\r\n\r\n";
     return out;
 }
+
+// ---- Programs shaped like real ones ----
+//
+// Written the way people write them: lower case, blanks for columns, LF
+// line ends, a comment on most lines, an EQU block at the top, labels
+// every few lines used by MOV, ACALL, LCALL, DJNZ, CJNE and the bit jumps,
+// DB tables and strings of numbers. Every run rewrites the source first.
+class RealShaped {
+public:
+    RealShaped(int lines, int labels, bool as31) : m_as31(as31)
+    {
+        const int equates = qMin(120, lines / 25);
+        line("; generated program: " + QByteArray::number(lines) + " lines");
+        for (int i = 0; i < equates; ++i) {
+            const QByteArray name = "port" + QByteArray::number(i);
+            const QByteArray value = QByteArray::number(0x30 + i % 0x50, 16) + "h";
+            if (m_as31)
+                line("        .equ    " + name + ", " + value + "      ; register " + QByteArray::number(i));
+            else
+                line(name + "   equ     " + value + "          ; register " + QByteArray::number(i));
+        }
+        m_equates = equates;
+        const int every = qMax(3, (lines - equates) / qMax(1, labels));
+        int k = 0;
+        while (m_lines < lines - 2) {
+            if (m_lines % every == 0 && m_label < labels - 1)
+                newLabel();
+            statement(k++);
+        }
+        line(m_as31 ? "        .end" : "        end");
+    }
+    const QByteArray& text() const { return m_text; }
+
+private:
+    void line(const QByteArray& l)
+    {
+        m_text += l;
+        m_text += '\n';
+        ++m_lines;
+    }
+    QByteArray label(int i) const { return "lab" + QByteArray::number(i); }
+    void newLabel()
+    {
+        ++m_label;
+        m_labelPc = m_pc;
+        m_text += label(m_label) + ":";
+        // Half the labels stand on a line of their own.
+        if (m_label % 2 == 0)
+            line("");
+    }
+    void put(const QByteArray& stmt, int size, const char* comment = nullptr)
+    {
+        QByteArray l = (m_text.endsWith('\n') || m_text.isEmpty()) ? QByteArray(8, ' ') : QByteArray("  ");
+        l += stmt;
+        if (comment) {
+            while (l.size() < 32)
+                l += ' ';
+            l += "; ";
+            l += comment;
+        }
+        line(l);
+        m_pc += size;
+    }
+    QByteArray here() const { return label(qMax(m_label, 0)); }
+    QByteArray earlier() const { return label(qMax(0, m_label - 7)); }
+    QByteArray db() const { return m_as31 ? ".db     " : "db      "; }
+    void statement(int k)
+    {
+        const QByteArray n = QByteArray::number(k % 200);
+        const QByteArray eq = "port" + QByteArray::number(k % qMax(1, m_equates));
+        // Short jumps stay within a few statements of their label.
+        const bool nearLabel = m_label >= 0 && m_pc - m_labelPc < 90;
+        switch (k % 32) {
+        case 0: put("mov     a,#" + n, 2, "load the count"); break;
+        case 1: put("mov     r7,#" + n, 2, "loop counter"); break;
+        case 2: put("mov     " + eq + ",a", 2, "save it"); break;
+        case 3: put("mov     a," + eq, 2); break;
+        case 4:
+            if (nearLabel)
+                put("djnz    r7," + here(), 2, "next pass");
+            else
+                put("dec     r7", 1, "next pass");
+            break;
+        case 5:
+            if (nearLabel)
+                put("cjne    a,#" + n + "," + here(), 3, "done yet?");
+            else
+                put("subb    a,#" + n, 2, "done yet?");
+            break;
+        case 6: put("setb    p1." + QByteArray::number(k % 8), 2, "strobe"); break;
+        case 7: put("clr     c", 1); break;
+        case 8:
+            if (nearLabel)
+                put("jb      p3.2," + here(), 3, "wait for the key");
+            else
+                put("cpl     p1.3", 2, "toggle");
+            break;
+        case 9: put("mov     c,acc.7", 2, "sign bit"); break;
+        case 10: put("lcall   " + earlier(), 3, "far call"); break;
+        case 11:
+            // ACALL only where the target shares the 2 KB page.
+            if (m_label > 0 && (m_labelPc & 0xF800) == ((m_pc + 2) & 0xF800))
+                put("acall   " + here(), 2, "near call");
+            else
+                put("lcall   " + here(), 3, "near call");
+            break;
+        case 12: put("mov     dptr,#" + earlier(), 3, "table address"); break;
+        case 13: put("movc    a,@a+dptr", 1, "look it up"); break;
+        case 14: line("; ---- step " + n + ": check the result ----"); break;
+        case 15: put("add     a,r3", 1); break;
+        case 16: put("anl     a,#0fh", 2, "low nibble"); break;
+        case 17: put("orl     a,#30h", 2, "to ascii"); break;
+        case 18: put("push    acc", 2); break;
+        case 19: put("pop     acc", 2); break;
+        case 20: put("xch     a,r1", 1, "swap with r1"); break;
+        case 21: put("inc     r2", 1); break;
+        case 22: put("mov     @r0,a", 1, "store"); break;
+        case 23: put("mov     r0,#" + n, 2, "buffer"); break;
+        case 24:
+            if (k % 64 == 24)
+                put(db() + "1,2,3,4,5,6,7,8,9,10,11,12", 12, "table");
+            else
+                put("mov     a,r5", 1);
+            break;
+        case 25: put(db() + "30h,31h,32h,33h,34h,35h", 6, "digits"); break;
+        case 26: put("rlc     a", 1); break;
+        case 27: put("swap    a", 1); break;
+        case 28:
+            if (nearLabel)
+                put("sjmp    " + here(), 2, "again");
+            else
+                put("nop", 1);
+            break;
+        case 29: put("mov     a,@r0", 1); break;
+        case 30: put("xrl     a,r6", 1, "flip"); break;
+        case 31: put("ret", 1, "back"); break;
+        }
+    }
+
+    bool m_as31;
+    QByteArray m_text;
+    int m_lines = 0;
+    int m_label = -1;
+    int m_labelPc = 0;
+    int m_pc = 0;
+    int m_equates = 0;
+};
 
 struct Workspace {
     QTemporaryDir dir;
@@ -117,9 +269,104 @@ void BM_As31(benchmark::State& state)
         state.SkipWithError("as31 made a different code image");
 }
 
+struct RealWorkspace {
+    QTemporaryDir dir;
+    QByteArray ours, theirs;
+    QString oursPath, theirsPath;
+};
+
+RealWorkspace& realWorkspace(int lines, int labels)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<RealWorkspace>> all;
+    auto& w = all[{lines, labels}];
+    if (!w) {
+        w = std::make_unique<RealWorkspace>();
+        w->ours = RealShaped(lines, labels, false).text();
+        w->theirs = RealShaped(lines, labels, true).text();
+        w->oursPath = w->dir.filePath(QStringLiteral("ours.asm"));
+        w->theirsPath = w->dir.filePath(QStringLiteral("theirs.asm"));
+        textfile::writeBytes(w->theirsPath, w->theirs);
+    }
+    return *w;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One iteration runs both, ours on the source as its author wrote it (so
+// that the rewrite is timed too) and as31 as a whole process, in turns, so
+// that the load of the machine weighs on both alike. Counters: the median
+// milliseconds of each and their ratio ours / as31 (medians, since a busy
+// disk now and then stalls one run for many times its length).
+void BM_RealShapedSideBySide(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const int labels = int(state.range(1));
+    RealWorkspace& w = realWorkspace(lines, labels);
+    const QString as31 = QStandardPaths::findExecutable(QStringLiteral("as31"));
+    if (as31.isEmpty()) {
+        state.SkipWithError("as31 is not installed");
+        return;
+    }
+    const QString theirsBinPath = w.dir.filePath(QStringLiteral("theirs.bin"));
+    const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
+                              QStringLiteral("-O") + theirsBinPath, w.theirsPath};
+    AsmState st;
+    st.SourcePath = w.oursPath;
+    st.OutputPath = w.dir.filePath(QStringLiteral("ours.bin"));
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        QFile raw(w.oursPath);
+        if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate) || raw.write(w.ours) != w.ours.size()) {
+            state.SkipWithError("cannot write the source");
+            return;
+        }
+        raw.close();
+
+        Clock::time_point start = Clock::now();
+        const RunOutcome out = assemble51(st, nullptr);
+        ours.push_back(secondsSince(start));
+        if (out.end != RunOutcome::End::Completed || st.ErrorCount != 0) {
+            state.SkipWithError(("the program did not assemble cleanly: "
+                                 + st.ErrorText.left(200) + out.message).toStdString().c_str());
+            return;
+        }
+
+        start = Clock::now();
+        QProcess p;
+        p.start(as31, args);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            state.SkipWithError("as31 failed");
+            return;
+        }
+        theirs.push_back(secondsSince(start));
+    }
+    state.counters["ours_ms"] = 1000 * median(ours);
+    state.counters["as31_ms"] = 1000 * median(theirs);
+    state.counters["ours/as31"] = median(ours) / median(theirs);
+    state.counters["labels"] = st.Labels.count();
+    QByteArray oursBin, theirsBin;
+    textfile::readBytes(st.OutputPath, oursBin);
+    textfile::readBytes(theirsBinPath, theirsBin);
+    if (oursBin != theirsBin)
+        state.SkipWithError("as31 made a different code image");
+}
+
 // Ours first at each size, so the comparison reads side by side.
 BENCHMARK(BM_Assemble51)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_As31)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A real program of 2,534 lines, and a 30,000-line one with about 990 labels.
+BENCHMARK(BM_RealShapedSideBySide)->Args({2534, 230})->Args({30000, 990})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

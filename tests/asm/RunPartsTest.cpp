@@ -1,5 +1,5 @@
-// The pieces of a run: companion names, the streaming source reader and
-// the word scanner of both passes.
+// The pieces of a run: companion names, the source rewrite and the word
+// scanner of both passes.
 
 #include "asm/AssemblyRun.h"
 #include "asm/OutputFiles.h"
@@ -7,11 +7,14 @@
 #include "RunTestSupport.h"
 
 #include <QStringList>
+#include "support/Rows.h"
 
 using namespace asmcore;
 using namespace runtest;
 
 namespace {
+
+using rows::PrintTo;
 
 struct CompanionRow {
     const char* output;
@@ -19,6 +22,11 @@ struct CompanionRow {
     const char* lt;
     const char* err;
 };
+
+void PrintTo(const CompanionRow& r, std::ostream* os)
+{
+    *os << r.output;
+}
 
 class Companions : public ::testing::TestWithParam<CompanionRow> {};
 
@@ -36,45 +44,13 @@ INSTANTIATE_TEST_SUITE_P(Names, Companions,
                          ::testing::Values(CompanionRow{"C:/W/TEST.BIN", "C:/W/TEST.lst", "C:/W/TEST.lt",
                                                         "C:/W/TEST.err"},
                                            CompanionRow{"TEST.B", "TESlst", "TESlt", "TESerr"},
-                                           CompanionRow{"a.b", "lst", "lt", "err"}));
+                                           CompanionRow{"a.b", "lst", "lt", "err"}),
+    rows::byPrint);
 
 TEST(Companions, PathShorterThanThreeCharactersHasNone)
 {
     CompanionPaths p;
     EXPECT_FALSE(companionPaths(QStringLiteral("ab"), p));
-}
-
-// The reader must cut lines exactly as the whole-file splitter does, also
-// where a CR LF pair or a Chinese character straddles its 64 KB blocks.
-TEST(SourceLineReader, AgreesWithTheWholeFileSplitter)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("s.asm"));
-    const QByteArray filler(65535, 'A');
-    const QByteArray cases[] = {
-        "",
-        "one",
-        "a\r\nb\rc\n still c\r\n\r\n",
-        "\r\r\n\r",
-        filler + "\r\nnext\r\n",                 // CR ends the first block, LF begins the next
-        QByteArray(65534, 'B') + gbk("中") + "\rtail", // a two-byte character across the blocks
-        filler + filler + "\r\n",
-    };
-    for (const QByteArray& bytes : cases) {
-        writeFile(path, bytes);
-        const QStringList expected = textfile::splitLines(textfile::decodeGbk(bytes));
-        SourceLineReader reader;
-        ASSERT_TRUE(reader.open(path));
-        QStringList got;
-        QString line;
-        while (!reader.atEnd()) {
-            ASSERT_TRUE(reader.next(line));
-            got << line;
-        }
-        EXPECT_FALSE(reader.next(line));
-        EXPECT_EQ(got, expected) << bytes.left(40).toStdString();
-    }
 }
 
 // The run's own rewrite of the source must give the editor's layout to the byte.
@@ -98,40 +74,12 @@ TEST(NormalizeSource, GivesTheEditorsLayout)
     for (const char* c : cases) {
         const QByteArray bytes = gbk(c);
         writeFile(path, bytes);
-        ASSERT_TRUE(NormalizeSource(path));
+        ASSERT_EQ(NormalizeSource(path), sourcelayout::Rewrite::Done);
         EXPECT_TRUE(sameBytes(readFile(path), textfile::encodeGbk(sourcelayout::formatSourceText(
                                       textfile::decodeGbk(bytes)))))
             << c;
     }
-    EXPECT_FALSE(NormalizeSource(dir.filePath(QStringLiteral("missing.asm"))));
-}
-
-// Whatever the quick test accepts, the layout gives back unchanged.
-TEST(IsCanonicalLine, AcceptsOnlyFixedPointsOfTheLayout)
-{
-    const char16_t alphabet[] = u"\t AaZ9:;,#@.中；：，";
-    const int letters = int(std::size(alphabet)) - 1;
-    std::uint32_t seed = 12345;
-    const auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    int accepted = 0;
-    for (int k = 0; k < 300000; ++k) {
-        QString s;
-        const int len = int(next() % 12);
-        for (int i = 0; i < len; ++i)
-            s += QChar(alphabet[next() % letters]);
-        if (!isCanonicalLine(s))
-            continue;
-        ++accepted;
-        const sourcelayout::FormattedLine fl = sourcelayout::FormatSourceLine(s);
-        ASSERT_EQ(fl.kind, sourcelayout::LineKind::Line) << s.toStdString();
-        ASSERT_EQ(fl.text, s) << s.toStdString();
-    }
-    EXPECT_GT(accepted, 1000);
-    for (const char* line : {"\tMOV\tA,#12H\t;LOAD", "L1:\tNOP", "\t;A:B", "\tEND", "X:\tEQU\t30H\t"})
-        EXPECT_TRUE(isCanonicalLine(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(NormalizeSource(dir.filePath(QStringLiteral("missing.asm"))), sourcelayout::Rewrite::Failed);
 }
 
 struct ScanRow {
@@ -142,6 +90,11 @@ struct ScanRow {
     const char* mnemonic;
     const char* operands;
 };
+
+void PrintTo(const ScanRow& r, std::ostream* os)
+{
+    *os << (r.pass == ScanPass::One ? "Pass1 " : "Pass2 ") << r.line;
+}
 
 class WordScanner : public ::testing::TestWithParam<ScanRow> {};
 
@@ -172,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanRow{"\t；注释", ScanPass::One, K::Statement, "", "；注释", ""},
         ScanRow{"MOV,A", ScanPass::One, K::Stopped, "", "", ""},
         ScanRow{"MOV,A", ScanPass::Two, K::Statement, "", "MOV,A", ""},
-        ScanRow{":\tNOP", ScanPass::Two, K::Statement, "", "NOP", ""}));
+        ScanRow{":\tNOP", ScanPass::Two, K::Statement, "", "NOP", ""}),
+    rows::byPrint);
 
 } // namespace

@@ -2,11 +2,14 @@
 
 #include "AsmTestSupport.h"
 #include "asm/Sizer.h"
+#include "support/Rows.h"
 
 using namespace asmcore;
 using asmtest::errorLines;
 
 namespace {
+
+using rows::PrintTo;
 
 QString q(const char16_t* s)
 {

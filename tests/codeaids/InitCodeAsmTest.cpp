@@ -10,10 +10,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include "support/Rows.h"
 
 using namespace initcode;
 
 namespace {
+
+using rows::PrintTo;
 
 QString u8(const char* s)
 {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include "support/Rows.h"
 
 using namespace initcode;
 
 namespace {
+
+using rows::PrintTo;
 
 struct ReadRow {
     const char* name;

@@ -299,6 +299,11 @@ struct ClickRow {
     const char* ie;
 };
 
+void PrintTo(const ClickRow& r, std::ostream* os)
+{
+    *os << "Option5(" << r.button << ")";
+}
+
 // Each button clicked alone from the design state.
 const ClickRow clickRows[] = {
     {0, 1, "MOV IP,#01H", ""},  {1, 0, "", ""},

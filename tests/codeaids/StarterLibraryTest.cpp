@@ -12,10 +12,13 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include "support/Rows.h"
 
 using codeaids::SubroutineRecord;
 
 namespace {
+
+using rows::PrintTo;
 
 QList<SubroutineRecord> sourceRecords(const char* table)
 {

@@ -10,8 +10,11 @@
 
 #include "PtyPair.h"
 #include "support/QtPrint.h"
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 using commtest::PtyPair;

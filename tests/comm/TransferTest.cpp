@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 using comm::HeaderError;
 using Status = comm::LoadResult::Status;

@@ -5,16 +5,24 @@
 
 #include "common/SourceLayout.h"
 #include "common/TextFile.h"
+#include "support/Rows.h"
 
 using namespace sourcelayout;
 
 namespace {
+
+using rows::PrintTo;
 
 struct LineCase {
     const char* raw;
     LineKind kind;
     const char* text;
 };
+
+void PrintTo(const LineCase& r, std::ostream* os)
+{
+    *os << r.raw;
+}
 
 class FormatLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -47,12 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"结束", LineKind::Line, "\t结束"},
         LineCase{"A:B:", LineKind::LabelAlone, "A:\tB:"},
         // Upper-casing never changes the length (ß has no one-letter upper form).
-        LineCase{"db ß", LineKind::Line, "\tDB\tß"}));
+        LineCase{"db ß", LineKind::Line, "\tDB\tß"}),
+    rows::byPrint);
 
 struct EndCase {
     const char* raw;
     bool end;
 };
+
+void PrintTo(const EndCase& r, std::ostream* os)
+{
+    *os << r.raw;
+}
 
 class EndLine : public ::testing::TestWithParam<EndCase> {};
 
@@ -68,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"结束", true}, EndCase{"End", false}, EndCase{"eNd", false},
                       EndCase{"END ", false}, EndCase{"; wait for the end", false},
                       EndCase{"\tNOP\t;THE END", false}, EndCase{"SEND", false},
-                      EndCase{"\tMOV\tA,#1", false}));
+                      EndCase{"\tMOV\tA,#1", false}),
+    rows::byPrint);
 
 struct FileCase {
     const char* name;
@@ -83,7 +98,7 @@ TEST_P(FormatFile, RewritesInPlace)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.asm"));
     ASSERT_TRUE(textfile::writeText(path, QString::fromUtf8(GetParam().input)));
-    ASSERT_TRUE(FormatSourceFile(path));
+    ASSERT_EQ(FormatSourceFile(path), Rewrite::Done);
     QByteArray bytes;
     ASSERT_TRUE(textfile::readBytes(path, bytes));
     EXPECT_EQ(bytes, textfile::encodeGbk(QString::fromUtf8(GetParam().output)));
@@ -109,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EmptyLinesDrop", "\r\n   \r\n\t\r\nnop\r\n\r\nend",
                  "\tNOP\r\n\tEND\r\n\r\n"},
         FileCase{"LoneCrEndsLine", "nop\rnop\r\n", "\tNOP\r\n\tNOP\r\n\tEND\r\n\r\n"},
-        FileCase{"LoneLfStaysInLine", "nop\nx\r\n", "\tNOP\nX\r\n\tEND\r\n\r\n"},
+        FileCase{"LoneLfEndsLine", "nop\nx\nend\n", "\tNOP\r\n\tX\r\n\tEND\r\n\r\n"},
         FileCase{"TwoLabels", "a:\r\nb:\r\nnop\r\n", "A:B:\tNOP\r\n\tEND\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -135,10 +150,29 @@ TEST(FormatFile, GbkBytesOfChinesePunctuationAndEnd)
     // "mov a,b；x" then "结束", written as GBK bytes.
     QByteArray in = "mov a,b\xA3\xBBx\r\n\xBD\xE1\xCA\xF8\r\n";
     ASSERT_TRUE(textfile::writeBytes(path, in));
-    ASSERT_TRUE(FormatSourceFile(path));
+    ASSERT_EQ(FormatSourceFile(path), Rewrite::Done);
     QByteArray out;
     ASSERT_TRUE(textfile::readBytes(path, out));
     EXPECT_EQ(out, QByteArray("\tMOV\tA,B\t;X\r\n\t\xBD\xE1\xCA\xF8\r\n\r\n"));
+}
+
+// Bytes that are not GBK, or a letter whose upper case GBK has no code for:
+// the file is refused or keeps the letter, and nothing is lost.
+TEST(FormatFile, TextGbkCannotHoldIsNeverDropped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("u.asm"));
+    const QByteArray utf8Euro("nop ; \xE2\x82\xAC\r\n");
+    ASSERT_TRUE(textfile::writeBytes(path, utf8Euro));
+    EXPECT_EQ(FormatSourceFile(path), Rewrite::NotGbk);
+    QByteArray out;
+    ASSERT_TRUE(textfile::readBytes(path, out));
+    EXPECT_EQ(out, utf8Euro);
+
+    ASSERT_TRUE(textfile::writeText(path, QStringLiteral("nop ; lü\r\n")));
+    EXPECT_EQ(FormatSourceFile(path), Rewrite::Done);
+    ASSERT_TRUE(textfile::readBytes(path, out));
+    EXPECT_EQ(textfile::decodeGbk(out), QStringLiteral("\tNOP\t;Lü\r\n\tEND\r\n\r\n"));
 }
 
 TEST(FormatFile, MissingFileFailsAndCreatesNothing)
@@ -146,9 +180,37 @@ TEST(FormatFile, MissingFileFailsAndCreatesNothing)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("none.asm"));
     QString err;
-    EXPECT_FALSE(FormatSourceFile(path, &err));
+    EXPECT_EQ(FormatSourceFile(path, &err), Rewrite::Failed);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Whatever the quick test accepts, the layout gives back unchanged.
+TEST(IsCanonicalLine, AcceptsOnlyFixedPointsOfTheLayout)
+{
+    const char16_t alphabet[] = u"\t AaZ9:;,#@.中；：，";
+    const int letters = int(std::size(alphabet)) - 1;
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int accepted = 0;
+    for (int k = 0; k < 300000; ++k) {
+        QString s;
+        const int len = int(next() % 12);
+        for (int i = 0; i < len; ++i)
+            s += QChar(alphabet[next() % letters]);
+        if (!isCanonicalLine(s))
+            continue;
+        ++accepted;
+        const sourcelayout::FormattedLine fl = sourcelayout::FormatSourceLine(s);
+        ASSERT_EQ(fl.kind, sourcelayout::LineKind::Line) << s.toStdString();
+        ASSERT_EQ(fl.text, s) << s.toStdString();
+    }
+    EXPECT_GT(accepted, 1000);
+    for (const char* line : {"\tMOV\tA,#12H\t;LOAD", "L1:\tNOP", "\t;A:B", "\tEND", "X:\tEQU\t30H\t"})
+        EXPECT_TRUE(isCanonicalLine(QString::fromUtf8(line))) << line;
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 using dasm::BankEffect48;
 using dasm::Operand48Form;

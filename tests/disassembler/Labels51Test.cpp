@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <vector>
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 using dtest::hexBytes;
 

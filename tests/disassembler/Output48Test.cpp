@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 using dtest::at;
 using dtest::hexBytes;

@@ -5,8 +5,11 @@
 #include "DisasmTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 constexpr std::int32_t kNone = -1;
 

@@ -8,13 +8,21 @@
 #include "platform/ScratchDir.h"
 #include "platform/Settings.h"
 #include "support/QtPrint.h"
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 struct FilterRow {
     const char* vb;
     const char* qt;
 };
+
+void PrintTo(const FilterRow& r, std::ostream* os)
+{
+    *os << r.vb;
+}
 
 class Filter : public ::testing::TestWithParam<FilterRow> {};
 
@@ -32,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Text Files (*.asm);;All Files (*.*)"},
         FilterRow{"Text Files (*.bin)|*.bin", "Text Files (*.bin)"},
         // A description that does not match its pattern shows the pattern.
-        FilterRow{"Hex (*.hex)|*.hex;*.ihx", "Hex (*.hex *.ihx)"}, FilterRow{"", ""}));
+        FilterRow{"Hex (*.hex)|*.hex;*.ihx", "Hex (*.hex *.ihx)"}, FilterRow{"", ""}),
+    rows::byPrint);
 
 TEST(Process, NeverResolvesFromTheCurrentFolder)
 {

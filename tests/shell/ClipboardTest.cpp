@@ -5,10 +5,13 @@
 #include <optional>
 
 #include "ShellFixture.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 
 namespace {
+
+using rows::PrintTo;
 
 enum class Cmd { Copy, Cut, Paste, SelectAll };
 

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "common/TextFile.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 using platform::Answer;
 
 namespace {
+
+using rows::PrintTo;
 
 const QByteArray canonicalMov("\tMOV\tA,#1\r\n\tEND\r\n\r\n");
 
@@ -143,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, DocumentStates, ::testing::ValuesIn(docRows),
 
 TEST_F(ShellTest, OpenOfUpperCaseExtensionLoadsEveryLineWithCrLf)
 {
-    write(path("x.ASM"), "a\r\nb\rc");
+    write(path("x.ASM"), "a\r\nb\rc\nd");
     openFile(path("x.ASM"));
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(box()->Text(), QStringLiteral("a\r\nb\r\nc\r\n"));
+    EXPECT_EQ(box()->Text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
     EXPECT_EQ(Module1::ChangeCount, 2);
     EXPECT_FALSE(Module1::SourceModified);
     ASSERT_EQ(scripted().openRequests.size(), 1);
@@ -253,6 +257,39 @@ TEST_F(ShellTest, TextThatGbkCannotHoldIsNotSaved)
     ASSERT_EQ(scripted().messages.size(), 1);
     EXPECT_EQ(bytes(path("a.asm")), QByteArray("nop\r\n"));
     EXPECT_TRUE(box()->Text().startsWith(QStringLiteral("\U0001F600")));
+}
+
+// Wherever the disk fills up during a Save, the file stays as it was and
+// the failure is reported, or the laid-out text is saved whole.
+TEST_F(ShellTest, FullDiskDuringSaveKeepsTheOldFileOrSavesItWhole)
+{
+    const QByteArray old("nop ; first\r\n");
+    write(path("a.asm"), old);
+    openFile(path("a.asm"));
+    box()->setSelText(QStringLiteral("mov a,#1\r\n"));
+    const QByteArray whole("\tMOV\tA,#1\r\n\tNOP\t;FIRST\r\n\tEND\r\n\r\n");
+    bool saved = false;
+    for (qint64 room = 0; room <= whole.size() && !saved; ++room) {
+        scripted().messages.clear();
+        textfile::simulateDiskRoom(room);
+        frame().save1_Click();
+        textfile::simulateDiskRoom(-1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("a.asm")});
+        saved = scripted().messages.isEmpty();
+        if (saved) {
+            EXPECT_EQ(bytes(path("a.asm")), whole) << room;
+            EXPECT_EQ(room, whole.size());
+            EXPECT_EQ(box()->Text(), QString::fromLatin1(whole));
+        } else {
+            ASSERT_EQ(scripted().messages.size(), 1) << room;
+            EXPECT_EQ(scripted().messages.front().text,
+                      QStringLiteral("文件保存失败：") + QDir::toNativeSeparators(path("a.asm")));
+            ASSERT_EQ(bytes(path("a.asm")), old) << room;
+            EXPECT_TRUE(Module1::SourceModified);
+        }
+    }
+    EXPECT_TRUE(saved);
 }
 
 // --- Close prompt matrix -------------------------------------------------------

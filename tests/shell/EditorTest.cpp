@@ -11,10 +11,13 @@
 
 #include "ShellFixture.h"
 #include "platform/Screen.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 
 namespace {
+
+using rows::PrintTo;
 
 // --- Positions in CR LF space ----------------------------------------------
 

@@ -13,10 +13,13 @@
 #include "platform/Screen.h"
 #include "shell/cazaozf.h"
 #include "shell/cazaozl.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 
 namespace {
+
+using rows::PrintTo;
 
 class Find : public ShellTest {
 protected:

@@ -13,10 +13,13 @@
 #include "platform/Settings.h"
 #include "shell/frmAbout.h"
 #include "shell/zcForm.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 
 namespace {
+
+using rows::PrintTo;
 
 struct Recorder : platform::ProcessRecorder {
     QList<QPair<QString, QStringList>> starts;

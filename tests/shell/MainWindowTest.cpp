@@ -16,11 +16,14 @@
 #include "shell/MDIForm1.h"
 #include "shell/WindowManager.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Rows.h"
 
 using ostrelin::test::scripted;
 using G = MDIForm1::Group;
 
 namespace {
+
+using rows::PrintTo;
 
 int g_ends = 0;
 void countEnd(int) { ++g_ends; }
@@ -294,6 +297,11 @@ struct WidthRow {
     bool refused;
 };
 
+void PrintTo(const WidthRow& r, std::ostream* os)
+{
+    *os << r.twips << " twips";
+}
+
 class ScreenWidth : public MainWindow, public ::testing::WithParamInterface<WidthRow> {};
 
 TEST_P(ScreenWidth, NarrowScreenIsRefused)
@@ -316,7 +324,8 @@ TEST_P(ScreenWidth, NarrowScreenIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Widths, ScreenWidth,
                          ::testing::Values(WidthRow{11999, true}, WidthRow{12000, false},
-                                           WidthRow{19200, false}));
+                                           WidthRow{19200, false}),
+    rows::byPrint);
 
 TEST_F(MainWindow, SecondInstanceIsRefused)
 {

@@ -6,8 +6,11 @@
 #include "common/SnapshotDiff.h"
 #include "common/SourceLayout.h"
 #include "support/QtPrint.h"
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 struct DiffRow {
     const char* name;

@@ -7,10 +7,13 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 
 namespace {
+
+using rows::PrintTo;
 
 MDIForm1& mainWindow()
 {

@@ -7,10 +7,13 @@
 #include "common/TextFile.h"
 #include "platform/Screen.h"
 #include "shell/assembler.h"
+#include "support/Rows.h"
 
 using namespace shelltest;
 
 namespace {
+
+using rows::PrintTo;
 
 assembler* viewer()
 {
@@ -45,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ViewerContent,
     ::testing::Values(ContentRow{"Empty", "", QString()},
                       ContentRow{"NoFinalLineEnd", "0000 E4\r\n0001 22", QStringLiteral("0000 E4\r\n0001 22\r\n")},
-                      ContentRow{"LoneLfStaysInItsLine", "a\nb\r\nc\r", QStringLiteral("a\nb\r\nc\r\n")},
+                      ContentRow{"LoneLfEndsALine", "a\nb\r\nc\r", QStringLiteral("a\r\nb\r\nc\r\n")},
                       ContentRow{"Chinese", textfile::encodeGbk(QStringLiteral("1\t第 3行\t未定义标号\r\n")),
                                  QStringLiteral("1\t第 3行\t未定义标号\r\n")}),
     [](const auto& i) { return std::string(i.param.name); });

@@ -4,8 +4,11 @@
 
 #include "shell/WindowManager.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Rows.h"
 
 namespace {
+
+using rows::PrintTo;
 
 // A stand-in window that carries out its row of the closing table, as
 // every real window's handlers do.

@@ -5,10 +5,13 @@
 #include "SimTestSupport.h"
 
 #include <bit>
+#include "support/Rows.h"
 
 using namespace simtest;
 
 namespace {
+
+using rows::PrintTo;
 
 struct Flags {
     int acc, cy, ac, ov, p;
@@ -129,6 +132,11 @@ struct DaRow {
     int wantAcc, wantCy;
 };
 
+void PrintTo(const DaRow& r, std::ostream* os)
+{
+    *os << "A " << std::hex << r.acc << " PSW " << r.psw;
+}
+
 class DecimalAdjustRows : public MachineTest, public ::testing::WithParamInterface<DaRow> {};
 
 TEST_P(DecimalAdjustRows, AdjustsAsSpecified)
@@ -147,7 +155,8 @@ TEST_P(DecimalAdjustRows, AdjustsAsSpecified)
 INSTANTIATE_TEST_SUITE_P(NonBcd, DecimalAdjustRows,
     ::testing::Values(DaRow{0x0B, 0x00, 0x11, 0}, DaRow{0x61, 0x40, 0x67, 0}, DaRow{0x23, 0x80, 0x83, 1},
                       DaRow{0x9B, 0x00, 0x01, 1}, DaRow{0xBD, 0x00, 0x23, 1}, DaRow{0xA0, 0x00, 0x00, 1},
-                      DaRow{0xFA, 0x00, 0x60, 1}, DaRow{0x9A, 0xC0, 0x00, 1}));
+                      DaRow{0xFA, 0x00, 0x60, 1}, DaRow{0x9A, 0xC0, 0x00, 1}),
+    rows::byPrint);
 
 // Rows whose outcome depends on the order of the steps, not on the sums alone.
 struct ArithRow {

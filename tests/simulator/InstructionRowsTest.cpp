@@ -5,10 +5,13 @@
 #include "SimTestSupport.h"
 
 #include "isa/OpcodeTable51.h"
+#include "support/Rows.h"
 
 using namespace simtest;
 
 namespace {
+
+using rows::PrintTo;
 
 using Bytes = std::vector<std::pair<int, int>>;
 

@@ -2,10 +2,13 @@
 // fields derived from IP and TMOD, and the timers counting on the tick.
 
 #include "SimTestSupport.h"
+#include "support/Rows.h"
 
 using namespace simtest;
 
 namespace {
+
+using rows::PrintTo;
 
 // --- acceptance, one call ------------------------------------------------
 

@@ -37,6 +37,21 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 using Loading = MachineTest;
 
+// A listing whose lines end with LF alone is read line by line all the same.
+TEST_F(Loading, ListingWithLfLineEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = dir.filePath(QStringLiteral("x.bin"));
+    ASSERT_TRUE(writeFile(bin, QByteArray("\x74\x01", 2)));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("x.lt")),
+                          "  0000  7401        1\tMOV A,#1\n        \t          2\tEND\n"));
+    ASSERT_TRUE(m.LoadTarget(bin));
+    EXPECT_EQ(m.ListingCount, 2);
+    EXPECT_EQ(m.listingLine(0), QStringLiteral("  0000  7401        1\tMOV A,#1"));
+    EXPECT_EQ(m.listingLine(1), QStringLiteral("        \t          2\tEND"));
+}
+
 TEST_F(Loading, ReadsImageAndGbkListing)
 {
     QTemporaryDir dir;

@@ -10,10 +10,13 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "support/Rows.h"
 
 using namespace imagetools;
 
 namespace {
+
+using rows::PrintTo;
 
 // --- Split ---------------------------------------------------------------------
 
@@ -21,6 +24,11 @@ struct SizeRow {
     const char* text;
     qint64 size;
 };
+
+void PrintTo(const SizeRow& r, std::ostream* os)
+{
+    *os << r.text;
+}
 
 class SplitSizes : public ::testing::TestWithParam<SizeRow> {};
 
@@ -152,6 +160,11 @@ struct HexRow {
     const char* text;
     std::int32_t value;
 };
+
+void PrintTo(const HexRow& r, std::ostream* os)
+{
+    *os << r.text;
+}
 
 class HexD : public ::testing::TestWithParam<HexRow> {};
 

@@ -22,12 +22,15 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include "support/Rows.h"
 
 using ostrelin::test::scripted;
 using platform::Buttons;
 using platform::Icon;
 
 namespace {
+
+using rows::PrintTo;
 
 zhform* dialog()
 {

@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <set>
+#include "support/Rows.h"
 
 using namespace porting;
 using runtest::gbk;
@@ -24,6 +25,8 @@ using runtest::sameBytes;
 using runtest::writeFile;
 
 namespace {
+
+using rows::PrintTo;
 
 struct Result {
     PortRun::Outcome port = PortRun::Outcome::Failed;

@@ -6,17 +6,25 @@
 #include "PortTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/Rows.h"
 
 using namespace porting;
 using porttest::crlf;
 
 namespace {
 
+using rows::PrintTo;
+
 struct RuleRow {
     const char* statement;        // mnemonic, a blank, the operand text
     const char* result;           // "" unchanged, "\n" = CR LF, "#" = commented out
     std::vector<const char*> reasons;
 };
+
+void PrintTo(const RuleRow& r, std::ostream* os)
+{
+    *os << r.statement;
+}
 
 const char* const Unchanged = "";
 const char* const Commented = "#";

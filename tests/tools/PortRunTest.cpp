@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include "support/Rows.h"
 
 using namespace porting;
 using runtest::gbk;
@@ -19,6 +20,8 @@ using runtest::writeFile;
 using Outcome = PortRun::Outcome;
 
 namespace {
+
+using rows::PrintTo;
 
 class PortRunTest : public ::testing::Test {
 protected:
@@ -109,6 +112,11 @@ struct NameRow {
     const char* report; // nullptr: no report name
 };
 
+void PrintTo(const NameRow& r, std::ostream* os)
+{
+    *os << r.output;
+}
+
 const NameRow nameRows[] = {
     {"c:\\work\\prog.a51", "c:\\work\\prog.err"},
     {"c:\\out", "c:\\err"},
@@ -130,9 +138,7 @@ TEST_P(PortReportNames, OutputMinusThreeCharactersPlusErr)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PortReportNames, ::testing::ValuesIn(nameRows),
-                         [](const auto& info) {
-                             return "Row" + std::to_string(info.index);
-                         });
+                         rows::byPrint);
 
 TEST_F(PortRunTest, The32768thEntryWritesNothing)
 {

@@ -6,12 +6,15 @@
 #include "PortTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/Rows.h"
 
 using namespace porting;
 using porttest::bodyLines;
 using porttest::utf8Lines;
 
 namespace {
+
+using rows::PrintTo;
 
 struct ScanRow {
     const char* name;

@@ -11,10 +11,13 @@
 #include <functional>
 #include <numeric>
 #include <random>
+#include "support/Rows.h"
 
 using namespace imagetools;
 
 namespace {
+
+using rows::PrintTo;
 
 AddressLines straightAddress()
 {
@@ -88,6 +91,11 @@ struct EarlyStopRow {
     int n;
     int bus;
 };
+
+void PrintTo(const EarlyStopRow& r, std::ostream* os)
+{
+    *os << "line " << r.n << " to " << r.bus;
+}
 
 class EarlyStop : public ::testing::TestWithParam<EarlyStopRow> {};
 
