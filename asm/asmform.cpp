@@ -9,6 +9,7 @@
 #include "shell/WindowManager.h"
 #include "shell/FixedWindow.h"
 #include "shell/assembler.h"
+#include "simulator/emluator.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -230,8 +231,7 @@ void asmform::Assemble48()
 
 void asmform::ShowSimulator()
 {
-    // The simulator window opens here once it exists; it loads CurrentFile
-    // and the .lt beside it.
+    emluator::Open();
 }
 
 void asmform::passStarted(QStringView text)

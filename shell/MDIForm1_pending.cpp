@@ -1,4 +1,2 @@
 // Commands whose windows are not built yet: they do nothing.
 #include "shell/MDIForm1.h"
-
-void MDIForm1::emMCS51_Click() {}

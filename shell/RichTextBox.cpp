@@ -335,6 +335,7 @@ void RichTextBox::mousePressEvent(QMouseEvent* e)
         return;
     }
     QPlainTextEdit::mousePressEvent(e);
+    emit MouseDown(e->button());
 }
 
 void RichTextBox::mouseReleaseEvent(QMouseEvent* e)

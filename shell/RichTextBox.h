@@ -65,6 +65,8 @@ signals:
     void GotFocus();
     void KeyUp(int key);
     void MouseMove(Qt::MouseButtons buttons, const QPoint& pos);
+    // After the press has moved the caret.
+    void MouseDown(Qt::MouseButton button);
     void MouseUp(Qt::MouseButton button, const QPoint& globalPos);
 
 protected:

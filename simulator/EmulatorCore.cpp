@@ -1,6 +1,7 @@
 #include "simulator/EmulatorCore.h"
 #include "simulator/HexDigits.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace sim {
@@ -186,16 +187,33 @@ Fault EmulatorCore::TakeInterrupt()
     return Fault::None;
 }
 
+namespace {
+
+// Acceptance order by the five IP bits: high-priority sources first, each
+// group in the order INT0, T0, INT1, T1, serial. A table, since the window
+// rebuilds the order after every instruction of a run.
+constexpr std::array<std::array<std::uint8_t, 5>, 32> makeOrderTable()
+{
+    std::array<std::array<std::uint8_t, 5>, 32> t{};
+    for (int ip = 0; ip < 32; ++ip) {
+        int k = 0;
+        for (int b = 0; b < 5; ++b)
+            if ((ip >> b) & 1)
+                t[ip][k++] = static_cast<std::uint8_t>(0xA8 + b);
+        for (int b = 0; b < 5; ++b)
+            if (!((ip >> b) & 1))
+                t[ip][k++] = static_cast<std::uint8_t>(0xA8 + b);
+    }
+    return t;
+}
+constexpr auto kOrderByIp = makeOrderTable();
+
+} // namespace
+
 void EmulatorCore::UpdateDerivedFields()
 {
-    const std::uint8_t ip = InternalRam[reg::IP];
-    int k = 0;
-    for (int b = 0; b < 5; ++b)
-        if ((ip >> b) & 1)
-            InterruptOrder[k++] = static_cast<std::uint8_t>(0xA8 + b);
-    for (int b = 0; b < 5; ++b)
-        if (!((ip >> b) & 1))
-            InterruptOrder[k++] = static_cast<std::uint8_t>(0xA8 + b);
+    const auto& order = kOrderByIp[InternalRam[reg::IP] & 0x1F];
+    std::copy(order.begin(), order.end(), InterruptOrder.begin());
 
     const std::uint8_t tmod = InternalRam[reg::TMOD];
     const int t1 = tmod >> 4;

@@ -97,6 +97,8 @@ public:
     // The chip's two in-service levels: an accepted interrupt holds its level
     // until RETI, and blocks requests of the same or a lower priority.
     bool HighInService = false, LowInService = false;
+    // The dump positions last used on the external-RAM and code-memory pages.
+    std::int32_t XramScrollPos = 0, CodeScrollPos = 0;
 
     void setHooks(EmulatorHooks* hooks) { hooks_ = hooks; }
     EmulatorHooks* hooks() const { return hooks_; }
@@ -149,9 +151,10 @@ public:
 
     // --- loading and the listing -----------------------------------------
     // Loads Module1::CurrentFile and the .lt beside it.
-    bool LoadTarget(QString* error = nullptr);
-    // Reads both files first; on failure nothing changes.
-    bool LoadTarget(const QString& binPath, QString* error = nullptr);
+    bool LoadTarget(QString* error = nullptr, QString* failedPath = nullptr);
+    // Reads both files first; on failure nothing changes, and failedPath
+    // names the file that could not be read.
+    bool LoadTarget(const QString& binPath, QString* error = nullptr, QString* failedPath = nullptr);
     // Loads from memory (tests, benchmarks): at most 65,536 bytes are taken.
     void loadImage(const QByteArray& image, const QStringList& listing);
 
@@ -171,6 +174,9 @@ public:
     }
     // Maximum of the listing scroll bar.
     int listingScrollMax() const { return ListingCount > 13 ? ListingCount - 14 : 0; }
+    // Path of the listing beside a code image: its last three characters
+    // become "lt".
+    static QString listingPath(const QString& binPath) { return binPath.left(binPath.size() - 3) + QLatin1String("lt"); }
 
     // Dump text: "0010H:" then sixteen " XX". Shared with the window's
     // external-RAM dump.

@@ -1,7 +1,9 @@
 #pragma once
-// Digit reading shared by the simulator's text routines.
+// Hex digits read and written by the simulator's text routines.
 
 #include <QChar>
+#include <QString>
+#include <cstdint>
 
 namespace sim {
 
@@ -14,6 +16,14 @@ inline int digitValue(QChar c)
     if (u >= u'0' && u <= u'9')
         return u - u'0';
     return 0;
+}
+
+// Appends a byte as two upper-case hex digits.
+inline void appendHex(QString& s, std::uint8_t v)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    s += QLatin1Char(digits[v >> 4]);
+    s += QLatin1Char(digits[v & 15]);
 }
 
 } // namespace sim

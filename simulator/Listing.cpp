@@ -44,13 +44,6 @@ int columnAddress(const QString& line)
     return value;
 }
 
-void appendHexByte(QString& s, std::uint8_t v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    s += QLatin1Char(digits[v >> 4]);
-    s += QLatin1Char(digits[v & 15]);
-}
-
 } // namespace
 
 QString EmulatorCore::dumpLine(const std::uint8_t* memory, int line)
@@ -58,12 +51,12 @@ QString EmulatorCore::dumpLine(const std::uint8_t* memory, int line)
     QString s;
     s.reserve(54);
     const int base = line * 16;
-    appendHexByte(s, static_cast<std::uint8_t>(base >> 8));
-    appendHexByte(s, static_cast<std::uint8_t>(base & 0xFF));
+    appendHex(s, static_cast<std::uint8_t>(base >> 8));
+    appendHex(s, static_cast<std::uint8_t>(base & 0xFF));
     s += QLatin1String("H:");
     for (int i = 0; i < 16; ++i) {
         s += QLatin1Char(' ');
-        appendHexByte(s, memory[base + i]);
+        appendHex(s, memory[base + i]);
     }
     return s;
 }
@@ -87,32 +80,34 @@ QStringList EmulatorCore::buildDump(const std::uint8_t* memory)
     return lines;
 }
 
-bool EmulatorCore::LoadTarget(QString* error)
+bool EmulatorCore::LoadTarget(QString* error, QString* failedPath)
 {
-    return LoadTarget(Module1::CurrentFile, error);
+    return LoadTarget(Module1::CurrentFile, error, failedPath);
 }
 
-bool EmulatorCore::LoadTarget(const QString& binPath, QString* error)
+bool EmulatorCore::LoadTarget(const QString& binPath, QString* error, QString* failedPath)
 {
-    QFile bin(binPath);
-    if (!bin.open(QIODevice::ReadOnly)) {
+    const auto fail = [&](const QString& path, const QString& reason) {
         if (error)
-            *error = bin.errorString();
+            *error = reason;
+        if (failedPath)
+            *failedPath = path;
         return false;
-    }
+    };
+    QFile bin(binPath);
+    if (!bin.open(QIODevice::ReadOnly))
+        return fail(binPath, bin.errorString());
     // Nothing beyond the 64 KB code space is read.
     const QByteArray image = bin.read(kCodeSize);
-    if (bin.error() != QFileDevice::NoError) {
-        if (error)
-            *error = bin.errorString();
-        return false;
-    }
+    if (bin.error() != QFileDevice::NoError)
+        return fail(binPath, bin.errorString());
     bin.close();
 
-    const QString ltPath = binPath.left(binPath.size() - 3) + QLatin1String("lt");
+    const QString ltPath = listingPath(binPath);
     QStringList lines;
-    if (!textfile::readLines(ltPath, lines, error))
-        return false;
+    QString reason;
+    if (!textfile::readLines(ltPath, lines, &reason))
+        return fail(ltPath, reason);
     loadImage(image, lines);
     return true;
 }

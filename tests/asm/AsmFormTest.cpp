@@ -164,6 +164,8 @@ TEST_P(FollowUp, ViewFileCurrentFileCommandsAndWindows)
     if (r.viewsErrors) {
         EXPECT_EQ(open, QStringList{QStringLiteral("assembler")});
         EXPECT_EQ(wm().ifLoaded<assembler>()->Caption(), QStringLiteral("编译信息"));
+    } else if (r.simulates) {
+        EXPECT_EQ(open, QStringList{QStringLiteral("emluator")});
     } else {
         EXPECT_TRUE(open.isEmpty()) << open.join(u',').toStdString();
     }

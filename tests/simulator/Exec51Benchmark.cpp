@@ -11,10 +11,6 @@
 #include "simulator/EmulatorCore.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -57,36 +53,13 @@ const S51Rate& s51Rate()
 {
     static const S51Rate rate = [] {
         S51Rate r;
-        if (s51::executable().isEmpty()) {
-            std::fprintf(stderr, "s51 is not installed: no comparison\n");
+        s51::RunReport report;
+        if (!s51::runUntil(kProgram.data(), static_cast<int>(kProgram.size()), kLoopEnd, kS51Passes, report)) {
+            std::fprintf(stderr, "s51 is not available: no comparison\n");
             return r;
         }
-        QTemporaryDir dir;
-        QFile hex(dir.filePath(QStringLiteral("loop.hex")));
-        QFile cmd(dir.filePath(QStringLiteral("loop.cmd")));
-        if (!hex.open(QIODevice::WriteOnly) || !cmd.open(QIODevice::WriteOnly))
-            return r;
-        std::vector<std::uint8_t> image(65536, 0);
-        std::copy(kProgram.begin(), kProgram.end(), image.begin());
-        hex.write(s51::intelHex(image.data(), {{0, static_cast<int>(kProgram.size())}}));
-        hex.close();
-        cmd.write(QStringLiteral("file \"loop.hex\"\nbreak 0x%1 %2\nrun\nstate\nquit\n")
-                      .arg(kLoopEnd, 4, 16, QLatin1Char('0'))
-                      .arg(kS51Passes)
-                      .toLatin1());
-        cmd.close();
-        QProcess p;
-        s51::start(p, cmd.fileName());
-        if (!p.waitForFinished(300000))
-            return r;
-        const QString out = s51::output(cmd.fileName());
-        const auto host = QRegularExpression(QStringLiteral("Host usage: ([0-9.]+) sec")).match(out);
-        const auto inst = QRegularExpression(QStringLiteral("Inst= (\\d+)")).match(out);
-        if (!host.hasMatch() || !inst.hasMatch())
-            return r;
-        // s51 counts the stop at the breakpoint as one instruction more.
-        r.instructions = inst.captured(1).toLongLong() - 1;
-        r.perSecond = static_cast<double>(r.instructions) / host.captured(1).toDouble();
+        r.instructions = report.instructions;
+        r.perSecond = report.perSecond();
 
         // The simulator must run the very same instructions to get there.
         auto m = freshMachine();

@@ -115,12 +115,16 @@ TEST_F(Loading, MissingListingChangesNothing)
     const QString bin = dir.filePath(QStringLiteral("lonely.bin"));
     ASSERT_TRUE(writeFile(bin, QByteArray(10, '\x01')));
     QString error;
-    EXPECT_FALSE(m.LoadTarget(bin, &error));
+    QString failed;
+    EXPECT_FALSE(m.LoadTarget(bin, &error, &failed));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(failed, dir.filePath(QStringLiteral("lonely.lt")));
     EXPECT_EQ(m.ProgramEnd, 2);
     EXPECT_EQ(m.CodeMemory[0], 0x12);
     EXPECT_EQ(m.ListingCount, 10);
-    EXPECT_FALSE(m.LoadTarget(dir.filePath(QStringLiteral("absent.bin"))));
+    const QString absent = dir.filePath(QStringLiteral("absent.bin"));
+    EXPECT_FALSE(m.LoadTarget(absent, nullptr, &failed));
+    EXPECT_EQ(failed, absent);
 }
 
 TEST_F(Loading, ListingIsCutAtTwentyThousandAndOneLines)

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace s51 {
 
@@ -64,6 +66,37 @@ QString output(const QString& commandFile)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLatin1(f.readAll());
+}
+
+bool runUntil(const std::uint8_t* image, int size, int address, int passes, RunReport& report)
+{
+    if (executable().isEmpty())
+        return false;
+    QTemporaryDir dir;
+    QFile hex(dir.filePath(QStringLiteral("run.hex")));
+    QFile cmd(dir.filePath(QStringLiteral("run.cmd")));
+    if (!hex.open(QIODevice::WriteOnly) || !cmd.open(QIODevice::WriteOnly))
+        return false;
+    hex.write(intelHex(image, {{0, size}}));
+    hex.close();
+    cmd.write(QStringLiteral("file \"run.hex\"\nbreak 0x%1 %2\nrun\nstate\nquit\n")
+                  .arg(address, 4, 16, QLatin1Char('0'))
+                  .arg(passes)
+                  .toLatin1());
+    cmd.close();
+    QProcess p;
+    start(p, cmd.fileName());
+    if (!p.waitForFinished(300000))
+        return false;
+    const QString out = output(cmd.fileName());
+    const auto host = QRegularExpression(QStringLiteral("Host usage: ([0-9.]+) sec")).match(out);
+    const auto inst = QRegularExpression(QStringLiteral("Inst= (\\d+)")).match(out);
+    if (!host.hasMatch() || !inst.hasMatch())
+        return false;
+    // s51 counts the stop at the breakpoint as one instruction more.
+    report.instructions = inst.captured(1).toLongLong() - 1;
+    report.hostSeconds = host.captured(1).toDouble();
+    return true;
 }
 
 } // namespace s51

@@ -27,4 +27,15 @@ void start(QProcess& process, const QString& commandFile);
 // Output of a finished run (stdout and stderr together).
 QString output(const QString& commandFile);
 
+// What s51 reports of a run that ended at a breakpoint.
+struct RunReport {
+    long long instructions = 0; // executed before the stop
+    double hostSeconds = 0;     // s51's own host time
+    double perSecond() const { return hostSeconds > 0 ? instructions / hostSeconds : 0; }
+};
+
+// Runs the first `size` bytes of a code image in s51 until the address has
+// been reached `passes` times. False when s51 is missing or fails.
+bool runUntil(const std::uint8_t* image, int size, int address, int passes, RunReport& report);
+
 } // namespace s51

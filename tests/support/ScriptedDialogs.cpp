@@ -9,12 +9,15 @@
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "shell/WindowManager.h"
+#include "simulator/EmulatorCore.h"
 
 namespace ostrelin::test {
 
 platform::Answer ScriptedDialogs::message(const platform::MessageRequest& request)
 {
     messages.append(request);
+    if (onMessage)
+        onMessage(request);
     if (!answers.empty()) {
         const platform::Answer a = answers.front();
         answers.pop_front();
@@ -115,6 +118,7 @@ void resetProgramState()
     wm().discardAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Module1::resetState();
+    sim::emulatorState() = sim::EmulatorCore();
     scripted().reset();
     platform::clearSettingOverrides();
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/Dialogs.h"
@@ -24,6 +25,9 @@ public:
     std::deque<QString> printSetupFiles;
 
     QList<platform::MessageRequest> messages;
+    // Runs while a box is up, before it is answered: a look at the state
+    // the box is shown over.
+    std::function<void(const platform::MessageRequest&)> onMessage;
     QList<platform::FileRequest> openRequests;
     QList<platform::FileRequest> saveRequests;
     int fontRequests = 0;
