@@ -25,9 +25,12 @@ public:
     }
 
 private:
+    // Windows' average width is that of the Latin letters; Qt's counts
+    // every glyph, so a CJK font would give stops twice too wide.
     void update()
     {
-        m_box->setTabStopDistance(QFontMetricsF(m_box->font()).averageCharWidth() * 8);
+        const QFontMetricsF fm(m_box->font());
+        m_box->setTabStopDistance(fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26 * 8);
     }
 
     Box* m_box;

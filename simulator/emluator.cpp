@@ -5,6 +5,7 @@
 #include "common/Module1.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
+#include "platform/TabStops.h"
 #include "shell/FixedWindow.h"
 #include "shell/MDIForm1.h"
 #include "shell/RichTextBox.h"
@@ -83,9 +84,7 @@ void emluator::buildControls()
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setFont(simFont(i >= 7 ? 9 : 7.5));
         box->document()->setDocumentMargin(2);
-        // A stop every eight characters, as a plain multi-line box has: the
-        // CJK stand-in's average width counts its wide glyphs.
-        box->setTabStopDistance(8 * QFontMetricsF(box->font()).horizontalAdvance(u'0'));
+        platform::keepPlainTabStops(box);
         connect(box, &RichTextBox::MouseDown, this, [this, i] { Text1_MouseDown(i); });
         connect(box, &RichTextBox::KeyUp, this, [this, i] { Text1_KeyUp(i); });
         Text1[size_t(i)] = box;

@@ -71,18 +71,26 @@ TEST(Fonts, AnInstalledFamilyIsUsedAsNamed)
         EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(family))).family(), QString::fromLatin1(family));
 }
 
+// In a font with fixed-width ASCII, eight letters reach the stop exactly,
+// CJK fonts included (their wide glyphs do not count).
 template <class Box>
 void expectEightAverageWidths()
 {
     Box box;
     platform::keepPlainTabStops(&box);
-    for (const char* family : {"DejaVu Sans Mono", "DejaVu Serif"}) {
+    for (const char* family : {"DejaVu Sans Mono", "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono"}) {
         QFont f{QString::fromLatin1(family)};
         f.setPointSize(14);
         box.setFont(f);
-        EXPECT_DOUBLE_EQ(box.tabStopDistance(), QFontMetricsF(box.font()).averageCharWidth() * 8)
+        EXPECT_NEAR(box.tabStopDistance(), QFontMetricsF(box.font()).horizontalAdvance(QStringLiteral("MOVX@DPT")),
+                    0.01)
             << family;
     }
+    QFont larger = box.font();
+    larger.setPointSize(28);
+    box.setFont(larger);
+    EXPECT_NEAR(box.tabStopDistance(), QFontMetricsF(larger).horizontalAdvance(QStringLiteral("MOVX@DPT")), 0.01)
+        << "follows the font";
 }
 
 TEST(TabStops, PlainBoxesStopEveryEightAverageCharactersAndFollowTheFont)
