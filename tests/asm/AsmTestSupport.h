@@ -6,6 +6,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -17,7 +18,7 @@ QT_END_NAMESPACE
 namespace asmtest {
 
 // The error text expected from messages reported on one line, numbered from `first`.
-inline QString errorLines(int line, std::initializer_list<const char16_t*> messages, int first = 1)
+inline QString errorLines(int line, const std::vector<const char16_t*>& messages, int first = 1)
 {
     QString s;
     int n = first;

@@ -79,7 +79,8 @@ struct Row {
     const char16_t* operands;
     const char16_t* text;   // as returned, TAB included
     const char* bytes;      // stored from pc on; "--" = not stored
-    std::initializer_list<const char16_t*> errors;
+    // Owned: a copied initializer_list would point at a dead array.
+    std::vector<const char16_t*> errors;
 };
 
 void PrintTo(const Row& r, std::ostream* os)

@@ -18,8 +18,9 @@ using rows::PrintTo;
 
 struct ScanRow {
     const char* name;
-    std::initializer_list<const char*> source;
-    std::initializer_list<const char*> output; // after the banner
+    // Owned: a copied initializer_list would point at a dead array.
+    std::vector<const char*> source;
+    std::vector<const char*> output; // after the banner
     const char* report;                        // the entries, "\n" = CR LF
 };
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 namespace porttest {
 
@@ -26,7 +27,7 @@ inline QStringList bodyLines(const QString& output)
     return lines.mid(4);
 }
 
-inline QStringList utf8Lines(std::initializer_list<const char*> lines)
+inline QStringList utf8Lines(const std::vector<const char*>& lines)
 {
     QStringList out;
     for (const char* l : lines)
