@@ -1,3 +1,14 @@
+# The core libraries share one precompiled QtCore.
+function(ostrelin_core_pch)
+  if(NOT TARGET ostrelin_core_pch)
+    file(WRITE ${PROJECT_BINARY_DIR}/core_pch.cpp "// Holds the core libraries' precompiled headers.\n")
+    add_library(ostrelin_core_pch OBJECT ${PROJECT_BINARY_DIR}/core_pch.cpp)
+    set_target_properties(ostrelin_core_pch PROPERTIES AUTOMOC OFF)
+    target_link_libraries(ostrelin_core_pch PRIVATE Qt6::Core)
+    target_precompile_headers(ostrelin_core_pch PRIVATE <QtCore>)
+  endif()
+endfunction()
+
 # ostrelin_core(<sub> [DEPENDS <targets>...] [QT <components>...])
 # A GUI-free static library of the sources listed in <sub>/CMakeLists.txt.
 function(ostrelin_core sub)
@@ -5,6 +16,8 @@ function(ostrelin_core sub)
   set(name ostrelin_${sub}_core)
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
+    ostrelin_core_pch()
+    target_precompile_headers(${name} REUSE_FROM ostrelin_core_pch)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPENDS})
     foreach(c IN LISTS ARG_QT)
@@ -34,23 +47,6 @@ function(ostrelin_quick_compile target)
   endif()
 endfunction()
 
-# Qt Test defines the test folder as a macro, and a precompiled header is
-# only taken where every macro matches, so each folder of GUI tests gets
-# one of its own.
-macro(ostrelin_gui_pch)
-  get_filename_component(_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(OSTRELIN_GUI_PCH ostrelin_gui_pch_${_dir})
-  if(NOT TARGET ${OSTRELIN_GUI_PCH})
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/gui_pch.cpp "// Holds the folder's precompiled headers.\n")
-    add_library(${OSTRELIN_GUI_PCH} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/gui_pch.cpp)
-    set_target_properties(${OSTRELIN_GUI_PCH} PROPERTIES AUTOMOC OFF)
-    target_link_libraries(${OSTRELIN_GUI_PCH} PRIVATE ostrelin_testmain_gui)
-    target_compile_definitions(${OSTRELIN_GUI_PCH} PRIVATE OSTRELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    ostrelin_quick_compile(${OSTRELIN_GUI_PCH})
-    target_precompile_headers(${OSTRELIN_GUI_PCH} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QtWidgets> <QtTest>)
-  endif()
-endmacro()
-
 # ostrelin_test(<name> SOURCES ... LIBS ... [GUI] [NO_DISCOVERY])
 # A GoogleTest executable run through ctest with a timeout, so an
 # unanswered modal box cannot hang the suite. NO_DISCOVERY leaves the
@@ -60,9 +56,8 @@ function(ostrelin_test name)
   add_executable(${name} ${ARG_SOURCES})
   ostrelin_quick_compile(${name})
   if(ARG_GUI)
-    ostrelin_gui_pch()
     target_link_libraries(${name} PRIVATE ostrelin_testmain_gui)
-    target_precompile_headers(${name} REUSE_FROM ${OSTRELIN_GUI_PCH})
+    target_precompile_headers(${name} REUSE_FROM ostrelin_testmain_gui)
   else()
     target_link_libraries(${name} PRIVATE ostrelin_testmain_core)
     target_precompile_headers(${name} REUSE_FROM ostrelin_testmain_core)
