@@ -39,18 +39,14 @@ class NameIndex {
 public:
     int find(QStringView name) const
     {
-        const auto it = map_.find(key(name));
+        const auto it = map_.find(isa::nameKey(name));
         return it == map_.end() ? -1 : it->second;
     }
     // Keeps the first index of a name. `stored` must outlive the entry.
-    void insert(const QString& stored, int index) { map_.try_emplace(key(stored), index); }
+    void insert(const QString& stored, int index) { map_.try_emplace(isa::nameKey(stored), index); }
     void clear() { map_.clear(); }
 
 private:
-    static std::u16string_view key(QStringView s)
-    {
-        return {s.utf16(), static_cast<std::size_t>(s.size())};
-    }
     isa::NameMap<int> map_;
 };
 

@@ -11,11 +11,6 @@ namespace asmcore {
 
 namespace {
 
-std::u16string_view key(QStringView s)
-{
-    return {s.utf16(), static_cast<std::size_t>(s.size())};
-}
-
 using SizeMap = isa::NameMap<int>;
 
 template <std::size_t N>
@@ -33,7 +28,7 @@ int tableSize(QStringView mnemonic, Cpu cpu)
     static const SizeMap map51 = makeMap(SizeTable51);
     static const SizeMap map48 = makeMap(SizeTable48);
     const SizeMap& m = cpu == Cpu::Mcs51 ? map51 : map48;
-    const auto it = m.find(key(mnemonic));
+    const auto it = m.find(isa::nameKey(mnemonic));
     return it == m.end() ? -1 : it->second;
 }
 

@@ -9,11 +9,6 @@ namespace asmcore {
 
 namespace {
 
-std::u16string_view key(QStringView s)
-{
-    return {s.utf16(), static_cast<std::size_t>(s.size())};
-}
-
 template <typename V>
 using Map = isa::NameMap<V>;
 
@@ -44,7 +39,7 @@ const Map<std::u16string_view>& registerAliases()
 QStringView czmzhView(QStringView word)
 {
     const auto& m = mnemonicAliases();
-    const auto it = m.find(key(word));
+    const auto it = m.find(isa::nameKey(word));
     if (it == m.end())
         return word;
     return QStringView(it->second.data(), qsizetype(it->second.size()));
@@ -53,7 +48,7 @@ QStringView czmzhView(QStringView word)
 QString czmzh(const QString& word)
 {
     const auto& m = mnemonicAliases();
-    const auto it = m.find(key(word));
+    const auto it = m.find(isa::nameKey(word));
     if (it == m.end())
         return word;
     return QString::fromRawData(reinterpret_cast<const QChar*>(it->second.data()),
@@ -63,7 +58,7 @@ QString czmzh(const QString& word)
 std::u16string_view registerAlias(QStringView operand)
 {
     const auto& m = registerAliases();
-    const auto it = m.find(key(operand));
+    const auto it = m.find(isa::nameKey(operand));
     return it == m.end() ? std::u16string_view() : it->second;
 }
 

@@ -1,25 +1,12 @@
 #include "comm/Transfer.h"
 
+#include "common/HexDigit.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
 namespace comm {
-namespace {
-
-int nibble(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 HeaderParse parseHeader(const QString& text)
 {
@@ -29,8 +16,8 @@ HeaderParse parseHeader(const QString& text)
         return r;
     }
     for (int i = 0; i < HeaderSize; ++i) {
-        const int high = nibble(text.at(2 * i));
-        const int low = high < 0 ? -1 : nibble(text.at(2 * i + 1));
+        const int high = hexdigit::value(text.at(2 * i), true);
+        const int low = high < 0 ? -1 : hexdigit::value(text.at(2 * i + 1), true);
         if (high < 0 || low < 0) {
             r.error = HeaderError::Character;
             r.bytes = {};

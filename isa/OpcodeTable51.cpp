@@ -21,7 +21,7 @@ Mnemonic51 mnemonic51FromText(QStringView word)
         }
         return m;
     }();
-    const auto it = names.find({word.utf16(), static_cast<std::size_t>(word.size())});
+    const auto it = names.find(nameKey(word));
     return it == names.end() ? Mnemonic51::None : it->second;
 }
 

@@ -4,15 +4,11 @@
 #include "isa/SfrTable51.h"
 
 #include "isa/NameHash.h"
+#include "common/HexDigit.h"
 
 namespace isa {
 
 namespace {
-
-std::u16string_view key(QStringView s)
-{
-    return {s.utf16(), static_cast<std::size_t>(s.size())};
-}
 
 template <typename V>
 using Map = isa::NameMap<V>;
@@ -36,20 +32,10 @@ const Map<int>& bitNameMap()
     static const Map<int> map = [] {
         Map<int> m;
         for (const BitName51& b : bitNames51())
-            m.emplace(key(b.text), b.address);
+            m.emplace(nameKey(b.text), b.address);
         return m;
     }();
     return map;
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -57,7 +43,7 @@ int hexDigit(QChar c)
 int sfr51Address(QStringView name)
 {
     const auto& m = sfrNames();
-    const auto it = m.find(key(name));
+    const auto it = m.find(nameKey(name));
     return it == m.end() ? -1 : it->second;
 }
 
@@ -89,7 +75,7 @@ const std::vector<BitName51>& bitNames51()
 int bitName51Address(QStringView text)
 {
     const auto& m = bitNameMap();
-    const auto it = m.find(key(text));
+    const auto it = m.find(nameKey(text));
     return it == m.end() ? -1 : it->second;
 }
 
@@ -97,8 +83,8 @@ int byteBitForm51Address(QStringView t)
 {
     if (t.size() != 5 || t[2] != u'H' || t[3] != u'.')
         return -1;
-    const int hi = hexDigit(t[0]);
-    const int lo = hexDigit(t[1]);
+    const int hi = hexdigit::value(t[0]);
+    const int lo = hexdigit::value(t[1]);
     const char16_t b = t[4].unicode();
     if (hi < 0 || lo < 0 || b < u'0' || b > u'7')
         return -1;

@@ -1,25 +1,14 @@
 #include "tools/Merge.h"
 
+#include "common/HexDigit.h"
+
 namespace imagetools {
-
-namespace {
-
-int hexDigit(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::int32_t hex_d(const QString& text)
 {
     std::uint32_t value = 0;
     for (QChar c : text)
-        value = value * 16 + std::uint32_t(qMax(0, hexDigit(c)));
+        value = value * 16 + std::uint32_t(qMax(0, hexdigit::value(c)));
     return std::int32_t(value);
 }
 
@@ -28,7 +17,7 @@ AddressError checkAddress(const QString& text)
     if (text.size() > 4)
         return AddressError::TooLong;
     for (QChar c : text) {
-        if (hexDigit(c) < 0)
+        if (hexdigit::value(c) < 0)
             return AddressError::NotHex;
     }
     return AddressError::None;
