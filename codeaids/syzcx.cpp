@@ -17,13 +17,7 @@ namespace {
 constexpr int ClientWidth = 11400;
 constexpr int ClientHeight = 7200;
 
-QFont makeFont(const char16_t* family, double points, bool bold)
-{
-    QFont f(QString::fromUtf16(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+using fixedwindow::makeFont;
 
 } // namespace
 

@@ -31,10 +31,7 @@ struct TimerBoxes {
 };
 constexpr TimerBoxes Boxes[2] = {{8, 6, 5, 0}, {7, 9, 10, 11}};
 
-QString indexed(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
+using fixedwindow::elementName;
 
 // A control of the given type, named and placed.
 template <class W, class... Args>
@@ -148,7 +145,7 @@ const QStringList szbtl::RateList = {"110", "300", "600", "1200", "2400", "4800"
 szbtl::szbtl() : FormBase(QString::fromLatin1(Name))
 {
     for (int i = 0; i < 3; ++i)
-        Frame3[size_t(i)] = makeContainer(this, indexed("Frame3", i), twipsRect(0, 0, ClientWidth, ClientHeight));
+        Frame3[size_t(i)] = makeContainer(this, elementName("Frame3", i), twipsRect(0, 0, ClientWidth, ClientHeight));
     buildBaudPanel();
     buildTimerPanel();
     buildInterruptPanel();
@@ -175,10 +172,10 @@ void szbtl::buildBaudPanel()
     QWidget* panel = Frame3[0];
     Frame1 = makeGroup(panel, QStringLiteral("Frame1"), QStringLiteral("设计目标"),
                        twipsRect(120, 60, 5460, 1350));
-    Label1[0] = makeLabel(Frame1, indexed("Label1", 0), QStringLiteral("串行口工作方式"),
+    Label1[0] = makeLabel(Frame1, elementName("Label1", 0), QStringLiteral("串行口工作方式"),
                           twipsRect(180, 405, 1545, 255));
     Combo2 = makeCombo(Frame1, "Combo2", twipsRect(1740, 345, 900, 345));
-    Label1[2] = makeLabel(Frame1, indexed("Label1", 2), QStringLiteral("波特率"),
+    Label1[2] = makeLabel(Frame1, elementName("Label1", 2), QStringLiteral("波特率"),
                           twipsRect(2940, 405, 720, 255));
     Combo3 = makeCombo(Frame1, "Combo3", twipsRect(3660, 345, 1350, 345));
     // The crystal list sits in the gap of blanks, whatever the font's blank width.
@@ -188,7 +185,7 @@ void szbtl::buildBaudPanel()
         const int head = fm.horizontalAdvance(QStringLiteral("晶振频率")) + 6;
         const int gap = comboRect.width() + 12;
         auto* l = new GapLabel(QStringLiteral("晶振频率        MHz"), head + gap, Frame1);
-        l->setObjectName(indexed("Label1", 1));
+        l->setObjectName(elementName("Label1", 1));
         l->setGeometry(twipsRect(180, 885, 0, 255));
         l->resize(head + gap + fm.horizontalAdvance(QStringLiteral("MHz")) + 4, l->height());
         Label1[1] = l;
@@ -197,11 +194,11 @@ void szbtl::buildBaudPanel()
 
     Frame2 = makeGroup(panel, QStringLiteral("Frame2"), QStringLiteral("波特率发生器（定时器1）"),
                        twipsRect(120, 1500, 5460, 3270));
-    Label1[3] = makeLabel(Frame2, indexed("Label1", 3), QStringLiteral("工作方式"),
+    Label1[3] = makeLabel(Frame2, elementName("Label1", 3), QStringLiteral("工作方式"),
                           twipsRect(180, 420, 810, 255));
-    Label1[4] = makeLabel(Frame2, indexed("Label1", 4), QStringLiteral("初值TH1"),
+    Label1[4] = makeLabel(Frame2, elementName("Label1", 4), QStringLiteral("初值TH1"),
                           twipsRect(1680, 420, 810, 255));
-    Label1[5] = makeLabel(Frame2, indexed("Label1", 5), QStringLiteral("初值TL1"),
+    Label1[5] = makeLabel(Frame2, elementName("Label1", 5), QStringLiteral("初值TL1"),
                           twipsRect(3420, 420, 810, 255));
     const std::pair<int, QRect> resultBoxes[] = {
         {1, twipsRect(990, 375, 480, 330)},
@@ -209,13 +206,13 @@ void szbtl::buildBaudPanel()
         {3, twipsRect(4230, 375, 690, 330)},
     };
     for (const auto& [i, r] : resultBoxes) {
-        auto* box = place<QLineEdit>(Frame2, indexed("Text1", i), r);
+        auto* box = place<QLineEdit>(Frame2, elementName("Text1", i), r);
         box->setEnabled(false);
         Text1[size_t(i)] = box;
     }
-    Label1[15] = makeLabel(Frame2, indexed("Label1", 15), QStringLiteral("参考初始化程序"),
+    Label1[15] = makeLabel(Frame2, elementName("Label1", 15), QStringLiteral("参考初始化程序"),
                            twipsRect(180, 885, 1800, 255));
-    auto* code = place<QPlainTextEdit>(Frame2, indexed("Text1", 4), twipsRect(180, 1170, 5100, 1980));
+    auto* code = place<QPlainTextEdit>(Frame2, elementName("Text1", 4), twipsRect(180, 1170, 5100, 1980));
     code->setTabChangesFocus(true);
     code->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1[4] = code;
@@ -224,14 +221,14 @@ void szbtl::buildBaudPanel()
 void szbtl::buildTimerPanel()
 {
     QWidget* panel = Frame3[1];
-    Label1[12] = makeLabel(panel, indexed("Label1", 12), QStringLiteral("晶振频率"),
+    Label1[12] = makeLabel(panel, elementName("Label1", 12), QStringLiteral("晶振频率"),
                            twipsRect(135, 135, 780, 255));
     Combo4 = makeCombo(panel, "Combo4", twipsRect(930, 90, 1350, 345));
-    Label1[13] = makeLabel(panel, indexed("Label1", 13), QStringLiteral("MHz"),
+    Label1[13] = makeLabel(panel, elementName("Label1", 13), QStringLiteral("MHz"),
                            twipsRect(2340, 135, 450, 255));
     buildTimerColumn(0);
     buildTimerColumn(1);
-    Label1[14] = makeLabel(panel, indexed("Label1", 14), QStringLiteral("参考初始化程序"),
+    Label1[14] = makeLabel(panel, elementName("Label1", 14), QStringLiteral("参考初始化程序"),
                            twipsRect(135, 3120, 1800, 255));
     Text2 = place<QPlainTextEdit>(panel, QStringLiteral("Text2"), twipsRect(120, 3360, 5460, 1470));
     Text2->setTabChangesFocus(true);
@@ -242,12 +239,12 @@ void szbtl::buildTimerColumn(int t)
 {
     const TimerBoxes& b = Boxes[t];
     const int left = t == 0 ? 90 : 2910;
-    QGroupBox* group = makeGroup(Frame3[1], indexed("Frame4", t),
+    QGroupBox* group = makeGroup(Frame3[1], elementName("Frame4", t),
                                  t == 0 ? QStringLiteral("定时/计数0") : QStringLiteral("定时/计数1"),
                                  twipsRect(left, 450, 2730, 2640));
     Frame4[size_t(t)] = group;
 
-    QGroupBox* function = makeGroup(group, indexed("Frame5", t), QStringLiteral("定时/计数方式"),
+    QGroupBox* function = makeGroup(group, elementName("Frame5", t), QStringLiteral("定时/计数方式"),
                                     twipsRect(75, 240, 1275, 1170));
     Frame5[size_t(t)] = function;
     auto& functionOptions = t == 0 ? Option1 : Option3;
@@ -255,11 +252,11 @@ void szbtl::buildTimerColumn(int t)
     const QString functionTexts[] = {QStringLiteral("定时器"), QStringLiteral("计数器"), QStringLiteral("Non")};
     for (int i = 0; i < 3; ++i) {
         functionOptions[size_t(i)] =
-            makeOption(function, indexed(functionName, i), functionTexts[i], twipsRect(120, 270 + i * 285, 1110, 270));
+            makeOption(function, elementName(functionName, i), functionTexts[i], twipsRect(120, 270 + i * 285, 1110, 270));
     }
     functionOptions[2]->setChecked(true);
 
-    QGroupBox* start = makeGroup(group, indexed("Frame6", t), QStringLiteral("启动方式"),
+    QGroupBox* start = makeGroup(group, elementName("Frame6", t), QStringLiteral("启动方式"),
                                  twipsRect(1410, 240, 1245, 1170));
     Frame6[size_t(t)] = start;
     auto& startOptions = t == 0 ? Option2 : Option4;
@@ -267,7 +264,7 @@ void szbtl::buildTimerColumn(int t)
     const QString startTexts[] = {QStringLiteral("软件启动"), QStringLiteral("硬件启动")};
     for (int i = 0; i < 2; ++i) {
         startOptions[size_t(i)] =
-            makeOption(start, indexed(startName, i), startTexts[i], twipsRect(120, 330 + i * 360, 1095, 270));
+            makeOption(start, elementName(startName, i), startTexts[i], twipsRect(120, 330 + i * 360, 1095, 270));
     }
     startOptions[0]->setChecked(true);
     if (t == 0) {
@@ -275,10 +272,10 @@ void szbtl::buildTimerColumn(int t)
         Option2[1]->setToolTip(QStringLiteral("由 P3.4(T0) 引脚启动"));
     }
 
-    Label2[size_t(t)] = makeLabel(group, indexed("Label2", t), QStringLiteral("定时/计数值"),
+    Label2[size_t(t)] = makeLabel(group, elementName("Label2", t), QStringLiteral("定时/计数值"),
                                   twipsRect(90, 1530, 1125, 255));
     const auto box = [&](int index, const QRect& r) {
-        auto* e = place<QLineEdit>(group, indexed("Text1", index), r);
+        auto* e = place<QLineEdit>(group, elementName("Text1", index), r);
         e->setEnabled(false);
         Text1[size_t(index)] = e;
     };
@@ -288,11 +285,11 @@ void szbtl::buildTimerColumn(int t)
     const int thLabel = t == 0 ? 7 : 10;
     const int tlLabel = t == 0 ? 6 : 11;
     const QString digit = QString::number(t);
-    Label1[size_t(modeLabel)] = makeLabel(group, indexed("Label1", modeLabel), QStringLiteral("工作方式"),
+    Label1[size_t(modeLabel)] = makeLabel(group, elementName("Label1", modeLabel), QStringLiteral("工作方式"),
                                           twipsRect(90, 1905, 840, 255));
-    Label1[size_t(thLabel)] = makeLabel(group, indexed("Label1", thLabel), QStringLiteral("初值TH") + digit,
+    Label1[size_t(thLabel)] = makeLabel(group, elementName("Label1", thLabel), QStringLiteral("初值TH") + digit,
                                         twipsRect(975, 1905, 810, 255));
-    Label1[size_t(tlLabel)] = makeLabel(group, indexed("Label1", tlLabel), QStringLiteral("初值TL") + digit,
+    Label1[size_t(tlLabel)] = makeLabel(group, elementName("Label1", tlLabel), QStringLiteral("初值TL") + digit,
                                         twipsRect(1830, 1905, 810, 255));
     box(b.mode, twipsRect(90, 2175, 600, 330));
     box(b.th, twipsRect(975, 2175, 750, 330));
@@ -315,9 +312,9 @@ void szbtl::buildTimerColumn(int t)
 void szbtl::buildInterruptPanel()
 {
     QWidget* panel = Frame3[2];
-    Frame7[0] = makeGroup(panel, indexed("Frame7", 0), QStringLiteral("优先级设置"),
+    Frame7[0] = makeGroup(panel, elementName("Frame7", 0), QStringLiteral("优先级设置"),
                           twipsRect(90, 120, 2730, 3600));
-    Frame7[1] = makeGroup(panel, indexed("Frame7", 1), QStringLiteral("中断允许设置"),
+    Frame7[1] = makeGroup(panel, elementName("Frame7", 1), QStringLiteral("中断允许设置"),
                           twipsRect(2880, 120, 2730, 3600));
     for (size_t row = 0; row < initcode::InterruptSources.size(); ++row) {
         const initcode::InterruptSource& s = initcode::InterruptSources[row];
@@ -325,13 +322,13 @@ void szbtl::buildInterruptPanel()
         // Priority rows are numbered top down from 0, enable rows from 9.
         const int priority = int(row);
         const int enable = 9 - int(row);
-        Label3[size_t(priority)] = makeLabel(Frame7[0], indexed("Label3", priority), s.name.toString(),
+        Label3[size_t(priority)] = makeLabel(Frame7[0], elementName("Label3", priority), s.name.toString(),
                                              twipsRect(150, top + 45, 900, 255));
-        Label3[size_t(enable)] = makeLabel(Frame7[1], indexed("Label3", enable), s.name.toString(),
+        Label3[size_t(enable)] = makeLabel(Frame7[1], elementName("Label3", enable), s.name.toString(),
                                            twipsRect(150, top + 45, 900, 255));
-        Frame8[size_t(priority)] = makeContainer(Frame7[0], indexed("Frame8", priority),
+        Frame8[size_t(priority)] = makeContainer(Frame7[0], elementName("Frame8", priority),
                                                  twipsRect(1050, top, 1620, 360));
-        Frame8[size_t(enable)] = makeContainer(Frame7[1], indexed("Frame8", enable),
+        Frame8[size_t(enable)] = makeContainer(Frame7[1], elementName("Frame8", enable),
                                                twipsRect(1050, top, 1620, 360));
         const struct {
             QFrame* frame;
@@ -343,9 +340,9 @@ void szbtl::buildInterruptPanel()
             {Frame8[size_t(enable)], s.enable, s.disable, "允许", "禁止"},
         };
         for (const auto& p : pairs) {
-            Option5[size_t(p.first)] = makeOption(p.frame, indexed("Option5", p.first),
+            Option5[size_t(p.first)] = makeOption(p.frame, elementName("Option5", p.first),
                                                   QString::fromUtf8(p.firstText), twipsRect(0, 45, 780, 270));
-            Option5[size_t(p.second)] = makeOption(p.frame, indexed("Option5", p.second),
+            Option5[size_t(p.second)] = makeOption(p.frame, elementName("Option5", p.second),
                                                    QString::fromUtf8(p.secondText), twipsRect(810, 45, 780, 270));
             Option5[size_t(p.second)]->setChecked(true);
         }
@@ -357,7 +354,7 @@ void szbtl::buildInterruptPanel()
         });
     }
     for (int i = 0; i < 2; ++i) {
-        Text3[size_t(i)] = place<QLineEdit>(panel, indexed("Text3", i), twipsRect(i == 0 ? 90 : 2880, 3900, 2730, 345));
+        Text3[size_t(i)] = place<QLineEdit>(panel, elementName("Text3", i), twipsRect(i == 0 ? 90 : 2880, 3900, 2730, 345));
     }
 }
 

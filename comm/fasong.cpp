@@ -37,9 +37,7 @@ void tell(const QString& text)
 
 QFont font9()
 {
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(9);
-    return f;
+    return fixedwindow::makeFont(u"宋体", 9);
 }
 
 template <class W, class... Args>
@@ -57,10 +55,7 @@ QRect tw(int left, int top, int width, int height)
     return platform::twipsRect(left, top, width, height);
 }
 
-QString indexed(const char* name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
+using fixedwindow::elementName;
 
 // A file frame of the send or the receive group: path box, length box in
 // its own frame, chooser and action button, and a thin bar under them.
@@ -103,7 +98,7 @@ fasong::fasong() : FormBase(QString::fromLatin1(Name))
     Frame2 = make<QGroupBox>(Frame5, QStringLiteral("Frame2"), tw(480, 120, 1455, 1800),
                              QStringLiteral("通讯端口"));
     for (int i = 0; i < 4; ++i) {
-        Option1[size_t(i)] = make<QRadioButton>(Frame2, indexed("Option1", i),
+        Option1[size_t(i)] = make<QRadioButton>(Frame2, elementName("Option1", i),
                                                 tw(240, 360 + 360 * i, 1080, 300),
                                                 QStringLiteral("COM%1").arg(i + 1));
     }
@@ -114,7 +109,7 @@ fasong::fasong() : FormBase(QString::fromLatin1(Name))
     const QString parities[] = {QStringLiteral("无NONE"), QStringLiteral("奇ODD"),
                                 QStringLiteral("偶EVEN")};
     for (int i = 0; i < 3; ++i) {
-        Option2[size_t(i)] = make<QRadioButton>(Frame3, indexed("Option2", i),
+        Option2[size_t(i)] = make<QRadioButton>(Frame3, elementName("Option2", i),
                                                 tw(240, 360 + 360 * i, 1200, 300), parities[i]);
     }
     Option2[0]->setChecked(true);
@@ -131,9 +126,9 @@ fasong::fasong() : FormBase(QString::fromLatin1(Name))
 
     Frame9 = make<QGroupBox>(Frame5, QStringLiteral("Frame9"), tw(5400, 120, 3840, 1800),
                              QStringLiteral("发送文件头"));
-    Option3[0] = make<QRadioButton>(Frame9, indexed("Option3", 0), tw(240, 360, 3360, 300),
+    Option3[0] = make<QRadioButton>(Frame9, elementName("Option3", 0), tw(240, 360, 3360, 300),
                                     QStringLiteral("有(8位十六进制代码) "));
-    Option3[1] = make<QRadioButton>(Frame9, indexed("Option3", 1), tw(240, 720, 1200, 300),
+    Option3[1] = make<QRadioButton>(Frame9, elementName("Option3", 1), tw(240, 720, 1200, 300),
                                     QStringLiteral("无"));
     Option3[1]->setChecked(true);
     Text5 = make<QLineEdit>(Frame9, QStringLiteral("Text5"), tw(240, 1140, 2040, 375));

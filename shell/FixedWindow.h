@@ -27,6 +27,12 @@ inline QFont makeFont(const char16_t* family, double points, bool bold = false)
     return f;
 }
 
+// The objectName of element `index` of a control array: "Option3(0)".
+inline QString elementName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
 // Call after Show(): the frame exists then.
 inline void fixFrame(FormBase* form, int clientWidthTwips, int clientHeightTwips)
 {
