@@ -58,12 +58,6 @@ sourcelayout::Rewrite prepareSource(const QString& path, QString& text,
     QString raw;
     while (reader.next(raw) && formatter.add(raw)) {
     }
-    // Lines after the end line are dropped, but they too must be GBK, or
-    // the refusal would depend on where the program ends.
-    while (reader.lossless() && reader.next(raw)) {
-    }
-    if (!reader.lossless())
-        return Rewrite::NotGbk;
     text = formatter.finish();
     return sourcelayout::prepareSourceText(path, text, &bytes, file, error);
 }
@@ -87,9 +81,6 @@ RunOutcome SourceRewrite::start(const QString& path)
     m_path = path;
     switch (prepareSource(path, m_text, m_file, nullptr)) {
     case sourcelayout::Rewrite::Done: break;
-    case sourcelayout::Rewrite::NotGbk:
-        return {RunOutcome::End::Refused, sourcelayout::NotGbkRefusal.toString() + path,
-                runmsg::TitleInfo.toString()};
     case sourcelayout::Rewrite::Failed: return refusal();
     }
     if (m_file) {
@@ -141,13 +132,8 @@ void trimUpper(QStringView raw, QString& out)
         --e;
     out.resize(e - b);
     QChar* d = out.data();
-    for (qsizetype i = b; i < e; ++i) {
-        const QChar c = raw[i];
-        *d++ = c.unicode() < 0x80 ? QChar(c.unicode() >= u'a' && c.unicode() <= u'z'
-                                              ? c.unicode() - 32
-                                              : c.unicode())
-                                  : c.toUpper();
-    }
+    for (qsizetype i = b; i < e; ++i)
+        *d++ = textfile::upperKeepingBytes(raw[i]);
 }
 
 int definePassOneLabel(AsmState& st, QStringView label)

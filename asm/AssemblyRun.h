@@ -98,8 +98,7 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath);
 
 // Rewrites the source file in place in the canonical layout, exactly as
 // the editor's save does (same line rules, same end-line test). The file is
-// replaced atomically, and only when the layout changes it; it is refused,
-// untouched, when GBK cannot hold its text.
+// replaced atomically, and only when the layout changes it.
 sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error = nullptr);
 
 // NormalizeSource as the first step of a run. The laid-out text is written

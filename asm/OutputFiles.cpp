@@ -43,41 +43,6 @@ void appendNumberField(QString& out, std::int32_t lineNumber, QStringView source
     appendCrLf(out);
 }
 
-QStringEncoder gbkEncoder()
-{
-    return QStringEncoder("GBK");
-}
-
-// Encodes text at the end of buffer (used bytes so far); returns the new count.
-qsizetype encodeInto(QStringEncoder& enc, QByteArray& buffer, qsizetype used, QStringView text)
-{
-    // Most listing text is ASCII, which GBK keeps as it is.
-    if (buffer.size() < used + text.size())
-        buffer.resize(qMax(used + text.size(), buffer.size() * 2));
-    char* out = buffer.data() + used;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80)
-            break;
-        out[i] = char(c);
-    }
-    if (i == text.size())
-        return used + i;
-    if (!enc.isValid()) {
-        const QByteArray bytes = text.toString().toLocal8Bit();
-        if (buffer.size() < used + bytes.size())
-            buffer.resize(used + bytes.size());
-        std::memcpy(buffer.data() + used, bytes.constData(), size_t(bytes.size()));
-        return used + bytes.size();
-    }
-    const qsizetype need = used + enc.requiredSpace(text.size());
-    if (buffer.size() < need)
-        buffer.resize(qMax(need, buffer.size() * 2));
-    char* end = enc.appendToBuffer(buffer.data() + used, text);
-    return end - buffer.data();
-}
-
 } // namespace
 
 QString companionPath(const QString& outputPath, QLatin1StringView ext)
@@ -177,8 +142,6 @@ QString errorReport(std::int16_t errorCount, const QString& errorText)
 
 // ---- GbkFileWriter ----
 
-GbkFileWriter::GbkFileWriter() : m_encoder(gbkEncoder()) {}
-
 bool GbkFileWriter::open(const QString& path)
 {
     m_file = std::make_unique<textfile::AtomicFile>(path, textfile::AtomicFile::Kind::Output);
@@ -190,7 +153,7 @@ bool GbkFileWriter::open(const QString& path)
 
 void GbkFileWriter::append(QStringView text)
 {
-    m_used = encodeInto(m_encoder, m_buffer, m_used, text);
+    m_used = textfile::appendEncodedGbk(text, m_buffer, m_used);
     if (m_used >= FlushAt)
         flush();
 }
@@ -218,11 +181,9 @@ bool GbkFileWriter::flush()
 
 // ---- GbkEncoder ----
 
-GbkEncoder::GbkEncoder() : m_encoder(gbkEncoder()) {}
-
 QByteArrayView GbkEncoder::encode(QStringView text)
 {
-    const qsizetype n = encodeInto(m_encoder, m_buffer, 0, text);
+    const qsizetype n = textfile::appendEncodedGbk(text, m_buffer, 0);
     return QByteArrayView(m_buffer.constData(), n);
 }
 

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringView>
 #include <cstdint>
 #include <memory>
@@ -64,7 +63,7 @@ QString errorReport(std::int16_t errorCount, const QString& errorText);
 // only when committed; one that is not is dropped.
 class GbkFileWriter {
 public:
-    GbkFileWriter();
+    GbkFileWriter() = default;
     GbkFileWriter(const GbkFileWriter&) = delete;
     GbkFileWriter& operator=(const GbkFileWriter&) = delete;
 
@@ -79,7 +78,6 @@ public:
 
 private:
     std::unique_ptr<textfile::AtomicFile> m_file;
-    QStringEncoder m_encoder;
     QByteArray m_buffer;
     qsizetype m_used = 0;
 };
@@ -87,12 +85,10 @@ private:
 // Encodes text to GBK into a reused buffer.
 class GbkEncoder {
 public:
-    GbkEncoder();
     // The bytes stay valid until the next call.
     QByteArrayView encode(QStringView text);
 
 private:
-    QStringEncoder m_encoder;
     QByteArray m_buffer;
 };
 

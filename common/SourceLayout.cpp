@@ -21,27 +21,6 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
-namespace {
-
-QChar upperOf(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
-    const QChar up = c.toUpper();
-    return up != c && textfile::gbkCanHold(up) ? up : c;
-}
-
-} // namespace
-
-QString upperSameLength(const QString& s)
-{
-    QString out = s;
-    for (QChar& c : out)
-        c = upperOf(c);
-    return out;
-}
-
 LineKind FormatSourceLineInto(QStringView raw, QString& text)
 {
     // Blanks at both ends go; TABs stay.
@@ -83,7 +62,7 @@ LineKind FormatSourceLineInto(QStringView raw, QString& text)
             ++i;
     };
     while (i < n) {
-        QChar c = upperOf(w[i++]);
+        QChar c = textfile::upperKeepingBytes(w[i++]);
         if (c == u',' || c == u'，') {
             c = u',';
             skipBlanks();
@@ -304,8 +283,6 @@ Rewrite FormatSourceFile(const QString& path, QString* error)
     QByteArray bytes;
     if (!textfile::readBytes(path, bytes, error))
         return Rewrite::Failed;
-    if (!textfile::isLosslessGbk(bytes))
-        return Rewrite::NotGbk;
     return writeSourceText(path, formatSourceText(textfile::decodeGbk(bytes)), &bytes, error);
 }
 
@@ -326,8 +303,13 @@ Rewrite prepareSourceText(const QString& path, const QString& formatted, const Q
 {
     file.reset();
     QByteArray bytes;
-    if (!textfile::encodeGbkLossless(formatted, bytes))
-        return Rewrite::NotGbk;
+    if (!textfile::encodeGbkLossless(formatted, bytes)) {
+        // Text read from a file always has its bytes; only typed text can
+        // lack them, and its writer checks it first.
+        if (error)
+            *error = QStringLiteral("text has characters without a GBK code");
+        return Rewrite::Failed;
+    }
     if (old && *old == bytes)
         return Rewrite::Done;
     file = std::make_unique<textfile::AtomicFile>(path);

@@ -14,12 +14,8 @@ namespace sourcelayout {
 // How a rewrite in place ended.
 enum class Rewrite {
     Done,    // the file holds the layout (written, or already so)
-    NotGbk,  // refused: GBK cannot hold the text; the file is untouched
     Failed,  // not read, or not replaced; the file is untouched
 };
-
-// The refusal shown, followed by the path, for Rewrite::NotGbk.
-inline constexpr QStringView NotGbkRefusal = u"文件中有无法按GBK保存的字符，未改写：";
 
 enum class LineKind { Dropped, LabelAlone, Line };
 
@@ -27,11 +23,6 @@ struct FormattedLine {
     LineKind kind = LineKind::Dropped;
     QString text;   // without line end; for LabelAlone the label and colon
 };
-
-// Upper-cases one character at a time, so the length never changes. A
-// letter whose upper-case form GBK cannot hold (ü, é) stays as it is, so
-// that the rewrite loses nothing.
-QString upperSameLength(const QString& s);
 
 // Rewrites one raw line (without its line end).
 FormattedLine FormatSourceLine(const QString& raw);
@@ -76,8 +67,8 @@ private:
 // including the final extra CR LF.
 QString formatSourceText(const QString& text);
 
-// Rewrites the file in place. Refused when its bytes are not GBK that
-// encodes back to the same bytes; left alone when already in the layout.
+// Rewrites the file in place, keeping every byte that is not GBK where it
+// stood; left alone when already in the layout.
 Rewrite FormatSourceFile(const QString& path, QString* error = nullptr);
 
 // Writes laid-out text (from formatSourceText) to the file atomically,

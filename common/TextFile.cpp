@@ -11,80 +11,7 @@ constexpr qsizetype ChunkSize = 1 << 16;
 // Bytes the test seam still lets through; negative: no limit.
 qint64 g_room = -1;
 
-bool isAscii(QByteArrayView bytes)
-{
-    unsigned char all = 0;
-    for (const char b : bytes)
-        all |= static_cast<unsigned char>(b);
-    return all < 0x80;
-}
-
-// Appends the bytes, which GBK keeps as they are, without a decoder.
-void widenAscii(QByteArrayView bytes, QString& out)
-{
-    const qsizetype at = out.size();
-    out.resize(at + bytes.size());
-    QChar* d = out.data() + at;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar(char16_t(static_cast<unsigned char>(bytes[i])));
-}
-
 } // namespace
-
-QString decodeGbk(QByteArrayView bytes)
-{
-    QStringDecoder dec("GBK");
-    if (!dec.isValid())
-        return QString::fromLocal8Bit(bytes);
-    QString text = dec.decode(bytes);
-    // A lead byte left waiting at the end shows as U+FFFD, as it does before a line end.
-    QString tail = dec.decode(QByteArrayView("\r", 1));
-    tail.chop(1);
-    return text + tail;
-}
-
-QByteArray encodeGbk(const QString& text)
-{
-    QStringEncoder enc("GBK");
-    if (!enc.isValid())
-        return text.toLocal8Bit();
-    return enc.encode(text);
-}
-
-bool encodeGbkLossless(const QString& text, QByteArray& bytes)
-{
-    char16_t all = 0;
-    for (const QChar c : text)
-        all |= c.unicode();
-    if (all < 0x80) {
-        // GBK keeps ASCII as it is.
-        bytes = text.toLatin1();
-        return true;
-    }
-    QStringEncoder enc("GBK");
-    if (!enc.isValid()) {
-        bytes = text.toLocal8Bit();
-        return QString::fromLocal8Bit(bytes) == text;
-    }
-    bytes = enc.encode(text);
-    return !enc.hasError() && decodeGbk(bytes) == text;
-}
-
-bool isLosslessGbk(QByteArrayView bytes)
-{
-    if (isAscii(bytes))
-        return true;
-    QByteArray again;
-    return encodeGbkLossless(decodeGbk(bytes), again) && again == bytes;
-}
-
-bool gbkCanHold(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return true;
-    QByteArray bytes;
-    return encodeGbkLossless(QString(c), bytes);
-}
 
 QStringList splitLines(const QString& text)
 {
@@ -160,7 +87,7 @@ QString joinCrLf(const QStringList& lines)
 
 // ---- LineReader ----
 
-LineReader::LineReader() : m_decoder("GBK"), m_encoder("GBK") {}
+LineReader::LineReader() = default;
 
 bool LineReader::open(const QString& path)
 {
@@ -170,8 +97,6 @@ bool LineReader::open(const QString& path)
     m_pos = 0;
     m_eof = false;
     m_failed = false;
-    m_lossless = true;
-    m_decoder.resetState();
     return m_file.open(QIODevice::ReadOnly);
 }
 
@@ -182,8 +107,6 @@ void LineReader::openBytes(const QByteArray& bytes)
     m_pos = 0;
     m_eof = true;
     m_failed = false;
-    m_lossless = true;
-    m_decoder.resetState();
 }
 
 void LineReader::close()
@@ -211,32 +134,6 @@ bool LineReader::fill()
     return got > 0;
 }
 
-void LineReader::decode(QByteArrayView bytes, qsizetype lineEnd, QString& line)
-{
-    line.resize(0);
-    if (isAscii(bytes)) {
-        // GBK keeps ASCII as it is, and the line end before left the decoder clear.
-        widenAscii(bytes, line);
-        return;
-    }
-    if (!m_decoder.isValid()) {
-        line = QString::fromLocal8Bit(bytes);
-        return;
-    }
-    // The line end goes through the decoder too, so that a lead byte just
-    // before it gives U+FFFD exactly as when the whole file is decoded.
-    const char end = lineEnd == '\n' ? '\n' : '\r';
-    line.resize(m_decoder.requiredSpace(bytes.size() + 1));
-    QChar* out = m_decoder.appendToBuffer(line.data(), bytes);
-    out = m_decoder.appendToBuffer(out, QByteArrayView(&end, 1));
-    line.truncate(out - line.constData() - 1);
-    if (m_lossless && m_encoder.isValid()) {
-        const QByteArray again = m_encoder.encode(line);
-        if (m_encoder.hasError() || again != bytes)
-            m_lossless = false;
-    }
-}
-
 bool LineReader::next(QString& line)
 {
     qsizetype from = m_pos;
@@ -248,7 +145,8 @@ bool LineReader::next(QString& line)
             ++i;
         // A CR at the end of the block waits for the next one, which may start with LF.
         if (i < n && (d[i] == '\n' || i + 1 < n || m_eof)) {
-            decode(QByteArrayView(d + m_pos, i - m_pos), d[i], line);
+            line.resize(0);
+            appendDecodedGbk(QByteArrayView(d + m_pos, i - m_pos), line);
             m_pos = i + 1;
             if (d[i] == '\r' && m_pos < n && d[m_pos] == '\n')
                 ++m_pos;
@@ -258,7 +156,8 @@ bool LineReader::next(QString& line)
             if (m_pos >= n)
                 return false;
             // The last line has no line end.
-            decode(QByteArrayView(d + m_pos, n - m_pos), '\r', line);
+            line.resize(0);
+            appendDecodedGbk(QByteArrayView(d + m_pos, n - m_pos), line);
             m_pos = n;
             return true;
         }

@@ -1,7 +1,10 @@
 #pragma once
-// GBK text files: a line ends at CR LF, a lone CR or a lone LF when read,
-// and every line is written with CR LF. Every file the program writes goes
+// GBK text files, through the codec that keeps every byte (GbkCodec.h): a
+// line ends at CR LF, a lone CR or a lone LF when read, and every line is
+// written with CR LF. Every file the program writes goes
 // through AtomicFile, so that a failed write never replaces the old file.
+
+#include "common/GbkCodec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,26 +12,11 @@
 #include <QSaveFile>
 #include <QString>
 #include <QTemporaryFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 #include <initializer_list>
 #include <memory>
 
 namespace textfile {
-
-// One decoder for the whole text. A GBK lead byte that no trail byte follows
-// (before a line end, or at the very end) gives U+FFFD.
-QString decodeGbk(QByteArrayView bytes);
-QByteArray encodeGbk(const QString& text);
-
-// True when GBK holds every character: the bytes decode back to the text.
-bool encodeGbkLossless(const QString& text, QByteArray& bytes);
-// True when the bytes decode from GBK and encode back to the same bytes, so
-// that a rewrite of the decoded text loses nothing.
-bool isLosslessGbk(QByteArrayView bytes);
-// True when GBK has a code for the character.
-bool gbkCanHold(QChar c);
 
 // A line ends at CR LF, a lone CR or a lone LF. A final line end does not
 // start another line.
@@ -55,21 +43,15 @@ public:
     bool next(QString& line);
     bool atEnd();
     bool failed() const { return m_failed; }
-    // False once a line read so far does not encode back to its bytes.
-    bool lossless() const { return m_lossless; }
 
 private:
     bool fill();
-    void decode(QByteArrayView bytes, qsizetype lineEnd, QString& line);
 
     QFile m_file;
-    QStringDecoder m_decoder;
-    QStringEncoder m_encoder;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = false;
     bool m_failed = false;
-    bool m_lossless = true;
 };
 
 // A file replaced atomically: the bytes go to a temporary file beside it,

@@ -1,6 +1,8 @@
 #include "shell/Printing.h"
 
 #include <QFontMetricsF>
+
+#include "platform/RawByteFont.h"
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
@@ -66,7 +68,7 @@ bool print(const QString& text, const QFont& font)
 bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)
 {
     // Only the name, size, bold and italic are taken over.
-    QFont font(boxFont.family());
+    QFont font = platform::withRawBytes(QFont(boxFont.family()));
     font.setPointSizeF(boxFont.pointSizeF() > 0 ? boxFont.pointSizeF() : 10);
     font.setBold(boxFont.bold());
     font.setItalic(boxFont.italic());

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "platform/RawByteFont.h"
 #include "platform/Screen.h"
 #include "platform/TabStops.h"
 
@@ -276,6 +277,14 @@ bool RichTextBox::viewportEvent(QEvent* e)
     const bool r = QPlainTextEdit::viewportEvent(e);
     endEventScope();
     return r;
+}
+
+void RichTextBox::changeEvent(QEvent* e)
+{
+    QPlainTextEdit::changeEvent(e);
+    // Whatever font the box gets, bytes GBK could not decode show as bytes.
+    if (e->type() == QEvent::FontChange && !platform::hasRawBytes(font()))
+        setFont(platform::withRawBytes(font()));
 }
 
 // ---------------------------------------------------------------------------

@@ -360,10 +360,6 @@ bool editForm::SaveDocument(const QString& path, const QString& text, QString& s
     switch (path.isEmpty() ? sourcelayout::Rewrite::Failed
                            : sourcelayout::writeSourceText(path, saved)) {
     case sourcelayout::Rewrite::Done: return true;
-    case sourcelayout::Rewrite::NotGbk:
-        platform::msgBox(sourcelayout::NotGbkRefusal.toString() + QDir::toNativeSeparators(path),
-                         QStringLiteral("信息"), platform::Icon::Exclamation);
-        return false;
     case sourcelayout::Rewrite::Failed: break;
     }
     ReportSaveFailure(path);

@@ -1,6 +1,7 @@
 #include "tools/Porting.h"
 
 #include "common/ErrorLine.h"
+#include "common/GbkCodec.h"
 #include "tools/PortRules48.h"
 
 #include <limits>
@@ -118,7 +119,7 @@ bool endsRun(QStringView rawLine)
 
 void portLine(PortState& st, QString& output)
 {
-    const QString work = trimSpaces(st.PortRawLine).toString().toUpper();
+    const QString work = textfile::upperKeepingBytes(trimSpaces(st.PortRawLine));
     if (work.isEmpty())
         return;
     ++st.PortLineNumber;

@@ -57,11 +57,7 @@ PortRun::Outcome PortRun::portAndWriteOutput()
         return Outcome::Failed;
     }
     output += QLatin1String("\r\n");
-    const QByteArray bytes = textfile::encodeGbk(output);
-    // Ported in place, text that GBK cannot give back would be lost.
-    if (filepath::sameFile(m_input, m_output) && textfile::decodeGbk(bytes) != output)
-        return Outcome::Failed;
-    if (!textfile::writeBytes(m_output, bytes))
+    if (!textfile::writeText(m_output, output))
         return Outcome::Failed;
     m_state.PortReportText = reportText(m_state.PortProblemCount, m_state.PortReportText);
     return Outcome::Ported;

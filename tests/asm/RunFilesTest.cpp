@@ -96,50 +96,133 @@ TEST_P(LoneLf, EndsALineInTheRewriteAndBothPasses)
 
 INSTANTIATE_TEST_SUITE_P(Sources, LoneLf, ::testing::ValuesIn(lfRows), rows::byName);
 
-// ---- Text GBK cannot hold ---------------------------------------------------
+// ---- Bytes GBK cannot decode -------------------------------------------------
 
-struct GbkRow {
+struct BytesRow {
     const char* name;
     QByteArray source;
+    QByteArray rewritten;
 };
 
-const GbkRow gbkRows[] = {
-    {"Utf8Euro", "\tMOV\tA,#1\t;\xE2\x82\xAC\r\n\tEND\r\n"},
-    {"LeadByteBeforeCr", "\tMOV\tA,#1\t;\xB0\r\n\tEND\r\n"},
-    {"LeadByteAtEnd", "\tMOV\tA,#1\r\n\tEND\r\n;\xB0"},
-    {"AfterTheEndLine", "\tMOV\tA,#1\r\n\tEND\r\n;\xE2\x82\xAC\r\n"},
+const BytesRow bytesRows[] = {
+    {"Utf8Euro", "\tMOV\tA,#1\t;\xE2\x82\xAC\r\n\tEND\r\n", "\tMOV\tA,#1\t;\xE2\x82\xAC\r\n\tEND\r\n\r\n"},
+    {"VietnameseComment", "mov a,#1 ; \xE0 \xE1\xBB\xA1 ch\xF0\n end\n",
+     "\tMOV\tA,#1\t;\xE0\t\xE1\xBB\xA1\tCH\xF0\r\n\tEND\r\n\r\n"},
+    {"LeadByteBeforeCr", "\tMOV\tA,#1\t;\xB0\r\n\tEND\r\n", "\tMOV\tA,#1\t;\xB0\r\n\tEND\r\n\r\n"},
+    {"Bytes80AndFF", "\tMOV\tA,#1\t;\x80\xFF\r\n\tEND\r\n", "\tMOV\tA,#1\t;\x80\xFF\r\n\tEND\r\n\r\n"},
+    {"LeadByteAtEnd", "\tMOV\tA,#1\r\n\tEND\r\n;\xB0", "\tMOV\tA,#1\r\n\tEND\r\n\r\n"},
+    {"AfterTheEndLine", "\tMOV\tA,#1\r\n\tEND\r\n;\xE2\x82\xAC\r\n", "\tMOV\tA,#1\r\n\tEND\r\n\r\n"},
 };
 
-class NotGbk : public ::testing::TestWithParam<std::tuple<Cpu, GbkRow>> {};
+class UndecodableBytes : public ::testing::TestWithParam<std::tuple<Cpu, BytesRow>> {};
 
-TEST_P(NotGbk, RefusedAndEveryFileLeftAsItWas)
+TEST_P(UndecodableBytes, AssembleAndStayWhereTheyStood)
 {
     const auto& [cpu, r] = GetParam();
     Folder f(r.source);
-    const auto before = contents(f.folder());
     AsmState st;
     const RunOutcome out = f.run(cpu, st);
-    EXPECT_EQ(out.end, End::Refused);
-    EXPECT_EQ(out.message, QStringLiteral("文件中有无法按GBK保存的字符，未改写：") + f.path("p.asm"));
-    EXPECT_EQ(out.title, QStringLiteral("信息"));
-    EXPECT_EQ(contents(f.folder()), before);
+    ASSERT_EQ(out.end, End::Completed) << out.message.toStdString();
+    EXPECT_EQ(st.ErrorCount, 0) << st.ErrorText.toStdString();
+    EXPECT_TRUE(sameBytes(readFile(f.path("p.bin")), hexBytes(cpu == Cpu::Mcs51 ? "74 01" : "23 01")));
+    EXPECT_TRUE(sameBytes(readFile(f.path("p.asm")), r.rewritten));
+    // The listing shows the first line with its bytes.
+    const QByteArray first = r.rewritten.left(r.rewritten.indexOf('\r'));
+    EXPECT_TRUE(readFile(f.path("p.lst")).contains("\t" + first + "\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, NotGbk,
+INSTANTIATE_TEST_SUITE_P(Sources, UndecodableBytes,
                          ::testing::Combine(::testing::Values(Cpu::Mcs51, Cpu::Mcs48),
-                                            ::testing::ValuesIn(gbkRows)),
+                                            ::testing::ValuesIn(bytesRows)),
                          [](const auto& info) {
                              return std::string(cpuName(std::get<0>(info.param))) + "_"
                                     + std::get<1>(info.param).name;
                          });
 
 // Upper-casing must not make text GBK cannot hold: ü has no GBK upper case.
-TEST(NotGbk, LowerCaseLetterWithoutGbkUpperCaseStaysAsItIs)
+TEST(UndecodableBytes, LowerCaseLetterWithoutGbkUpperCaseStaysAsItIs)
 {
     Folder f(gbk("\tmov\ta,#1\t;lü é\r\n\tend\r\n"));
     AsmState st;
     ASSERT_EQ(f.run(Cpu::Mcs51, st).end, End::Completed);
     EXPECT_TRUE(sameBytes(readFile(f.path("p.asm")), gbk("\tMOV\tA,#1\t;Lü\té\r\n\tEND\r\n\r\n")));
+}
+
+// A thousand lines holding every byte value in comments and DB strings, each
+// byte between two "!" so that no two of them make a GBK character: the rewrite
+// is the layout of the ASCII around them, with every byte where it stood,
+// and the listing shows every rewritten line as it is.
+TEST(UndecodableBytes, EveryByteValueInAThousandLines)
+{
+    // The layout of one byte inside a comment.
+    const auto inComment = [](unsigned char b) -> QByteArray {
+        if (b >= 'a' && b <= 'z')
+            return QByteArray(1, char(b - 32));
+        if (b == ' ' || b == '\t')
+            return "\t";
+        if (b == ';')
+            return "\t;";
+        return QByteArray(1, char(b));
+    };
+    QByteArray source, expected;
+    int next = 0; // the byte value the next payload starts at
+    const auto payload = [&](bool comment, QByteArray& raw, QByteArray& laidOut) {
+        raw = laidOut = "!";
+        for (int k = 0; k < 8; ++k) {
+            const auto b = static_cast<unsigned char>(next);
+            next = (next + 1) % 256;
+            if (b == '\r' || b == '\n')
+                continue;
+            // Outside a comment only what stays inside one field.
+            if (!comment && (b == ' ' || b == '\t' || b == ';' || b == ':' || b == ','))
+                continue;
+            raw += char(b);
+            raw += '!';
+            laidOut += inComment(b) + "!";
+        }
+    };
+    for (int line = 0; line < 1000; ++line) {
+        QByteArray raw, laidOut;
+        switch (line % 4) {
+        case 0:
+            payload(true, raw, laidOut);
+            source += "nop ; " + raw + "\n";
+            expected += "\tNOP\t;" + laidOut + "\r\n";
+            break;
+        case 1:
+            payload(true, raw, laidOut);
+            source += "lab" + QByteArray::number(line) + ": db 1,2 ;" + raw + "\r\n";
+            expected += "LAB" + QByteArray::number(line) + ":\tDB\t1,2\t;" + laidOut + "\r\n";
+            break;
+        case 2:
+            payload(false, raw, laidOut);
+            source += "  db '" + raw + "'\r\n";
+            expected += "\tDB\t'" + laidOut + "'\r\n";
+            break;
+        case 3:
+            source += gbk("\t; 中文注释，第") + QByteArray::number(line) + gbk("行\r\n");
+            expected += gbk("\t;中文注释,第") + QByteArray::number(line) + gbk("行\r\n");
+            break;
+        }
+    }
+    source += "end\n";
+    expected += "\tEND\r\n\r\n";
+
+    for (const Cpu cpu : {Cpu::Mcs51, Cpu::Mcs48}) {
+        Folder f(source);
+        AsmState st;
+        ASSERT_EQ(f.run(cpu, st).end, End::Completed) << cpuName(cpu);
+        const QByteArray rewritten = readFile(f.path("p.asm"));
+        EXPECT_TRUE(sameBytes(rewritten, expected)) << cpuName(cpu);
+        // The DB strings are no numbers: one error each, nothing else.
+        EXPECT_EQ(st.ErrorCount, 250) << cpuName(cpu) << st.ErrorText.left(300).toStdString();
+        const QByteArray listing = readFile(f.path("p.lst"));
+        for (const QByteArray& l : rewritten.split('\n')) {
+            const QByteArray line = l.chopped(l.isEmpty() ? 0 : 1);
+            if (!line.isEmpty())
+                ASSERT_TRUE(listing.contains("\t" + line + "\r\n")) << cpuName(cpu) << visible(line);
+        }
+    }
 }
 
 // ---- A full disk ------------------------------------------------------------

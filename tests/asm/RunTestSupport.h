@@ -18,7 +18,13 @@ namespace runtest {
 // File bytes shown as text with visible TAB, CR and LF.
 inline std::string visible(const QByteArray& bytes)
 {
-    QString s = textfile::decodeGbk(bytes);
+    QString s;
+    for (const QChar c : textfile::decodeGbk(bytes)) {
+        if (textfile::isRawByteChar(c))
+            s += QStringLiteral("\\x%1").arg(textfile::rawByte(c), 2, 16, QLatin1Char('0'));
+        else
+            s += c;
+    }
     s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
     s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     s.replace(QLatin1Char('\n'), QLatin1String("\\n\n"));

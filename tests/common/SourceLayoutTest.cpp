@@ -157,17 +157,17 @@ TEST(FormatFile, GbkBytesOfChinesePunctuationAndEnd)
 }
 
 // Bytes that are not GBK, or a letter whose upper case GBK has no code for:
-// the file is refused or keeps the letter, and nothing is lost.
+// the rewrite keeps them where they stood, and nothing is lost.
 TEST(FormatFile, TextGbkCannotHoldIsNeverDropped)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("u.asm"));
-    const QByteArray utf8Euro("nop ; \xE2\x82\xAC\r\n");
-    ASSERT_TRUE(textfile::writeBytes(path, utf8Euro));
-    EXPECT_EQ(FormatSourceFile(path), Rewrite::NotGbk);
+    ASSERT_TRUE(textfile::writeBytes(path, "nop ; \xE2\x82\xAC caf\xE9 \xFF\x80\r\nmov a,#1 ;\xB0"));
+    EXPECT_EQ(FormatSourceFile(path), Rewrite::Done);
     QByteArray out;
     ASSERT_TRUE(textfile::readBytes(path, out));
-    EXPECT_EQ(out, utf8Euro);
+    EXPECT_EQ(out, QByteArray("\tNOP\t;\xE2\x82\xAC\tCAF\xE9\t\xFF\x80\r\n\tMOV\tA,#1\t;\xB0\r\n"
+                              "\tEND\r\n\r\n"));
 
     ASSERT_TRUE(textfile::writeText(path, QStringLiteral("nop ; lü\r\n")));
     EXPECT_EQ(FormatSourceFile(path), Rewrite::Done);

@@ -56,32 +56,32 @@ QByteArray gbk(const char* utf8)
 struct ReadCase {
     const char* name;
     QByteArray bytes;
-    bool lossless;
 };
 
 const QByteArray filler(65535, 'A');
 
 const ReadCase readCases[] = {
-    {"Empty", "", true},
-    {"OneLineNoEnd", "one", true},
-    {"EveryLineEnd", "a\r\nb\rc\nd\n\r\n", true},
-    {"OnlyLineEnds", "\r\r\n\r\n\n", true},
-    {"CrEndsBlockLfStartsNext", filler + "\r\nnext\r\n", true},
-    {"LfEndsBlock", filler + "\nnext", true},
-    {"CharacterAcrossBlocks", QByteArray(65534, 'B') + gbk("中") + "\rtail", true},
-    {"TwoBlocks", filler + filler + "\r\n", true},
-    {"ChineseLines", gbk("开始：\t传送\tA,#1\t；注释\r\n结束\n"), true},
-    {"EuroIsGbk80", "\x80\r\n", true},
-    {"LeadByteBeforeCr", "; \xB0\r\nMOV A,#1\r\n", false},
-    {"LeadByteBeforeLf", "; \xB0\nMOV A,#1\n", false},
-    {"LeadByteAtEnd", "MOV A,#1\r\n; \xB0", false},
-    {"Utf8Euro", "; \xE2\x82\xAC\r\n", false},
-    {"BadTrailByte", "; \xA1\x7F\r\n", false},
+    {"Empty", ""},
+    {"OneLineNoEnd", "one"},
+    {"EveryLineEnd", "a\r\nb\rc\nd\n\r\n"},
+    {"OnlyLineEnds", "\r\r\n\r\n\n"},
+    {"CrEndsBlockLfStartsNext", filler + "\r\nnext\r\n"},
+    {"LfEndsBlock", filler + "\nnext"},
+    {"CharacterAcrossBlocks", QByteArray(65534, 'B') + gbk("中") + "\rtail"},
+    {"LeadByteEndsBlock", QByteArray(65535, 'B') + "\xB0\rtail"},
+    {"TwoBlocks", filler + filler + "\r\n"},
+    {"ChineseLines", gbk("开始：\t传送\tA,#1\t；注释\r\n结束\n")},
+    {"Byte80", "\x80\r\n"},
+    {"LeadByteBeforeCr", "; \xB0\r\nMOV A,#1\r\n"},
+    {"LeadByteBeforeLf", "; \xB0\nMOV A,#1\n"},
+    {"LeadByteAtEnd", "MOV A,#1\r\n; \xB0"},
+    {"Utf8Euro", "; \xE2\x82\xAC\r\n"},
+    {"BadTrailByte", "; \xA1\x7F\r\n"},
 };
 
 class LineReading : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(LineReading, StreamAndWholeFileReadTheSameLines)
+TEST_P(LineReading, StreamAndWholeFileReadTheSameLinesAndKeepEveryByte)
 {
     const ReadCase& c = GetParam();
     QTemporaryDir dir;
@@ -89,7 +89,7 @@ TEST_P(LineReading, StreamAndWholeFileReadTheSameLines)
     ASSERT_TRUE(textfile::writeBytes(path, c.bytes));
     QStringList whole;
     ASSERT_TRUE(textfile::readLines(path, whole));
-    EXPECT_EQ(textfile::isLosslessGbk(c.bytes), c.lossless);
+    EXPECT_EQ(textfile::encodeGbk(textfile::decodeGbk(c.bytes)), c.bytes);
 
     for (const bool fromFile : {true, false}) {
         textfile::LineReader reader;
@@ -106,24 +106,32 @@ TEST_P(LineReading, StreamAndWholeFileReadTheSameLines)
         EXPECT_FALSE(reader.next(line));
         EXPECT_FALSE(reader.failed());
         EXPECT_EQ(got, whole) << (fromFile ? "file" : "bytes");
-        EXPECT_EQ(reader.lossless(), c.lossless) << (fromFile ? "file" : "bytes");
     }
+    // Written back line by line, the bytes of every line are the same.
+    QByteArray again;
+    for (const QString& l : whole)
+        again += textfile::encodeGbk(l) + '\n';
+    QByteArray lf = c.bytes;
+    lf.replace("\r\n", "\n").replace('\r', '\n');
+    if (!lf.isEmpty() && !lf.endsWith('\n'))
+        lf += '\n';
+    EXPECT_EQ(again, lf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LineReading, ::testing::ValuesIn(readCases), rows::byName);
 
-TEST(LineReading, LeadByteWithoutTrailIsReplacementCharacter)
+TEST(LineReading, LeadByteWithoutTrailIsItsRawByteCharacter)
 {
-    const QString replaced = QStringLiteral("; ") + QChar(0xFFFD);
+    const QString kept = QStringLiteral("; ") + textfile::rawByteChar(0xB0);
     for (const char* bytes : {"; \xB0\r\nX", "; \xB0\nX", "; \xB0"}) {
-        EXPECT_EQ(textfile::splitLines(textfile::decodeGbk(QByteArray(bytes))).value(0), replaced)
+        EXPECT_EQ(textfile::splitLines(textfile::decodeGbk(QByteArray(bytes))).value(0), kept)
             << bytes;
         textfile::LineReader reader;
         const QByteArray b(bytes);
         reader.openBytes(b);
         QString line;
         ASSERT_TRUE(reader.next(line));
-        EXPECT_EQ(line, replaced) << bytes;
+        EXPECT_EQ(line, kept) << bytes;
     }
 }
 

@@ -6,6 +6,11 @@
 
 #include "ShellFixture.h"
 #include "common/TextFile.h"
+#include "platform/RawByteFont.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include "support/Rows.h"
 
 using namespace shelltest;
@@ -257,6 +262,85 @@ TEST_F(ShellTest, TextThatGbkCannotHoldIsNotSaved)
     ASSERT_EQ(scripted().messages.size(), 1);
     EXPECT_EQ(bytes(path("a.asm")), QByteArray("nop\r\n"));
     EXPECT_TRUE(box()->Text().startsWith(QStringLiteral("\U0001F600")));
+}
+
+// --- Bytes GBK cannot decode ----------------------------------------------------
+
+// A canonical file whose comments hold single-byte Vietnamese text (E0H
+// before a blank, 80H, FFH, a lead byte at the end of a line).
+const QByteArray vietnamese("\tMOV\tA,#1\t;\xE0\tXIN\t\x80\xFF\r\n\tNOP\t;\xB0\r\n\tEND\r\n\r\n");
+
+TEST_F(ShellTest, OpenThenSaveWithoutAnEditGivesTheSameBytes)
+{
+    write(path("v.asm"), vietnamese);
+    openFile(path("v.asm"));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(box()->Text().contains(textfile::rawByteChar(0xE0)));
+    frame().save1_Click();
+    EXPECT_TRUE(scripted().messages.isEmpty());
+    EXPECT_EQ(bytes(path("v.asm")), vietnamese);
+}
+
+TEST_F(ShellTest, EditingAnotherLineKeepsTheBytesAndDeletingAGlyphDeletesItsByte)
+{
+    write(path("v.asm"), vietnamese);
+    openFile(path("v.asm"));
+    // A new first line, typed.
+    box()->setSelStart(0);
+    type("start: nop\r");
+    frame().save1_Click();
+    EXPECT_TRUE(scripted().messages.isEmpty());
+    EXPECT_EQ(bytes(path("v.asm")), "START:\tNOP\r\n" + vietnamese);
+
+    // The 80H glyph selected and deleted: that byte alone goes.
+    const int at = int(box()->Text().indexOf(textfile::rawByteChar(0x80)));
+    ASSERT_GE(at, 0);
+    box()->setSelStart(at);
+    box()->setSelLength(1);
+    QTest::keyClick(box(), Qt::Key_Delete);
+    frame().save1_Click();
+    QByteArray expected = "START:\tNOP\r\n" + vietnamese;
+    expected.remove(expected.indexOf('\x80'), 1);
+    EXPECT_EQ(bytes(path("v.asm")), expected);
+}
+
+TEST_F(ShellTest, RewrittenOnSaveTheBytesStayWhereTheyStood)
+{
+    write(path("v.asm"), "mov a,#1 ; \xE0 xin \x80\xFF\nnop ;\xB0\n");
+    openFile(path("v.asm"));
+    frame().save1_Click();
+    EXPECT_TRUE(scripted().messages.isEmpty());
+    EXPECT_EQ(bytes(path("v.asm")), vietnamese);
+}
+
+TEST_F(ShellTest, ChineseCommentsRoundTripAsBefore)
+{
+    const QByteArray chinese = textfile::encodeGbk(QStringLiteral("开始:\t传送\tA,#1\t;中文注释\r\n\t结束\r\n\r\n"));
+    write(path("c.asm"), chinese);
+    openFile(path("c.asm"));
+    EXPECT_TRUE(box()->Text().contains(QStringLiteral("中文注释")));
+    frame().save1_Click();
+    EXPECT_EQ(bytes(path("c.asm")), chinese);
+}
+
+// Each such byte shows as a glyph of the program's own raw-byte font, in
+// the font the box starts with and in one the user picks.
+TEST_F(ShellTest, RawBytesShowInTheRawByteFont)
+{
+    write(path("v.asm"), vietnamese);
+    openFile(path("v.asm"));
+    const auto fontOfByte = [] {
+        QTextLayout layout(QString(textfile::rawByteChar(0xE0)), box()->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        return runs.isEmpty() ? QString() : runs.front().rawFont().familyName();
+    };
+    EXPECT_EQ(fontOfByte(), platform::RawByteFontFamily);
+    box()->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 14));
+    EXPECT_EQ(box()->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(fontOfByte(), platform::RawByteFontFamily);
 }
 
 // Wherever the disk fills up during a Save, the file stays as it was and

@@ -184,18 +184,26 @@ TEST_F(PortRunTest, OutputEqualToInputPortsInPlace)
     EXPECT_TRUE(QFile::exists(path("prog.err")));
 }
 
-TEST_F(PortRunTest, InPlaceRefusesTextGbkCannotGiveBack)
+// Bytes GBK cannot decode (81H 7FH) stay where they stood, also when the
+// port replaces its own source.
+TEST_F(PortRunTest, InPlaceKeepsBytesGbkCannotDecode)
 {
-    // 81H 7FH is no GBK character: writing the text back would lose it.
-    const QByteArray source = "\tNOP ;\x81\x7F\r\n";
-    writeFile(path("odd.asm"), source);
+    writeFile(path("odd.asm"), "\tNOP ;\x81\x7F caf\xE9\r\n");
     PortRun inPlace(path("odd.asm"), path("odd.asm"));
-    EXPECT_EQ(inPlace.portAndWriteOutput(), Outcome::Failed);
-    EXPECT_EQ(readFile(path("odd.asm")), source);
-    EXPECT_FALSE(QFile::exists(path("odd.err")));
-    // Into another file the source stays, so the port goes ahead.
-    PortRun elsewhere(path("odd.asm"), path("new.asm"));
-    EXPECT_EQ(elsewhere.portAndWriteOutput(), Outcome::Ported);
+    EXPECT_EQ(inPlace.portAndWriteOutput(), Outcome::Ported);
+    EXPECT_TRUE(readFile(path("odd.asm")).contains("\tNOP ;\x81\x7F caf\xE9\r\n"));
+}
+
+// A letter whose capital GBK has no code keeps its case, so the label
+// stays the same name wherever it is written.
+TEST_F(PortRunTest, LetterWithoutGbkCapitalKeepsItsCase)
+{
+    writeFile(path("l.asm"), gbk("l\u00e8:\tJMP L\u00e8\r\n\tEND\r\n"));
+    PortRun run(path("l.asm"), path("l51.asm"));
+    ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
+    const QByteArray out = readFile(path("l51.asm"));
+    EXPECT_TRUE(out.contains(gbk("L\u00e8:\tAJMP  L\u00e8\r\n"))) << out.toStdString();
+    EXPECT_FALSE(out.contains('?'));
 }
 
 TEST_F(PortRunTest, ReportNamingAFileOfTheRunIsRefused)
