@@ -47,27 +47,25 @@ Contour hole(int x0, int y0, int x1, int y1)
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-// A frame with the byte's two digits inside.
+// A filled box with the byte's two digits cut out of it.
 std::vector<Contour> glyphContours(int byte)
 {
     std::vector<Contour> c;
-    const int left = 60, right = Advance - 60, bottom = -Descent + 20, top = Ascent - 20;
-    const int line = 50;
+    const int left = 40, right = Advance - 40, bottom = -Descent + 40, top = Ascent - 40;
     c.push_back(rect(left, bottom, right, top));
-    c.push_back(hole(left + line, bottom + line, right - line, top - line));
-    const int pixel = 110;
+    const int pixel = 130;
     const int digitWidth = 3 * pixel;
-    const int gap = (right - left - 2 * line - 2 * digitWidth) / 3;
+    const int gap = (right - left - 2 * digitWidth) / 3;
     const int digitTop = (top + bottom) / 2 + 5 * pixel / 2;
     for (int d = 0; d < 2; ++d) {
         const int nibble = d == 0 ? byte >> 4 : byte & 0xF;
-        const int x0 = left + line + gap + d * (digitWidth + gap);
+        const int x0 = left + gap + d * (digitWidth + gap);
         for (int row = 0; row < 5; ++row) {
             for (int col = 0; col < 3; ++col) {
                 if (Digits[std::size_t(nibble)][std::size_t(row)] & (4 >> col)) {
                     const int x = x0 + col * pixel;
                     const int y = digitTop - (row + 1) * pixel;
-                    c.push_back(rect(x, y, x + pixel, y + pixel));
+                    c.push_back(hole(x, y, x + pixel, y + pixel));
                 }
             }
         }
