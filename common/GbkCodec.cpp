@@ -1,10 +1,12 @@
 #include "common/GbkCodec.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <array>
+#include <atomic>
 #include <cstring>
-#include <memory>
+#include <mutex>
 
 namespace textfile {
 
@@ -25,60 +27,125 @@ constexpr bool isTrail(unsigned char b)
     return b >= FirstTrail && b <= LastTrail && b != 0x7F;
 }
 
-// Both directions of the double-byte half of GBK, built once from the
-// platform's converter. A pair is kept only when its character is not
-// ASCII, not a raw-byte character and not already taken by another pair,
-// so that every kept pair encodes back to itself.
-struct Tables {
-    std::array<char16_t, (LastLead - FirstLead + 1) * TrailCount> toChar{};
-    std::array<std::uint16_t, 0x10000> toPair{};
-
-    Tables()
+// Both directions of the double-byte half of GBK, from the platform's
+// converter, each part made on first use: most text is ASCII and holds few
+// other characters. A pair is kept only when its character is not ASCII,
+// not a raw-byte character and encodes back to that pair, so that every
+// kept pair gives back its own bytes.
+class Tables {
+public:
+    char16_t pairChar(unsigned char lead, unsigned char trail)
     {
-        QStringDecoder decoder("GBK");
-        if (!decoder.isValid())
+        const std::size_t row = std::size_t(lead - FirstLead);
+        std::call_once(m_rowMade[row], [&] { makeRow(lead); });
+        return m_toChar[row * TrailCount + std::size_t(trail - FirstTrail)];
+    }
+
+    // The pair of c, or 0 when it has none.
+    std::uint16_t pairOf(char16_t c)
+    {
+        std::uint16_t p = m_toPair[c].load(std::memory_order_relaxed);
+        if (p == Unknown) {
+            p = findPair(c);
+            m_toPair[c].store(p, std::memory_order_relaxed);
+        }
+        return p == NoPair ? 0 : p;
+    }
+
+private:
+    static constexpr std::uint16_t Unknown = 0;
+    static constexpr std::uint16_t NoPair = 1;
+
+    void makeRow(unsigned char lead)
+    {
+        char16_t* row = m_toChar.data() + std::size_t(lead - FirstLead) * TrailCount;
+        const std::lock_guard<std::mutex> lock(m_convertersInUse);
+        if (!m_decoder.isValid() || !m_encoder.isValid())
             return; // every byte above 7FH then stays a raw byte
-        // All pairs at once, each followed by a line end that resets the decoder.
-        QByteArray all;
-        all.reserve(toChar.size() * 3);
-        for (int lead = FirstLead; lead <= LastLead; ++lead) {
-            for (int trail = FirstTrail; trail <= LastTrail; ++trail) {
-                all += char(lead);
-                all += char(trail);
-                all += '\n';
+        QByteArray pairs(2 * (TrailCount - 1), Qt::Uninitialized);
+        char* p = pairs.data();
+        for (int trail = FirstTrail; trail <= LastTrail; ++trail) {
+            if (isTrail(static_cast<unsigned char>(trail))) {
+                *p++ = char(lead);
+                *p++ = char(trail);
             }
         }
-        const QString text = decoder.decode(all);
-        qsizetype at = 0;
-        for (int lead = FirstLead; lead <= LastLead; ++lead) {
-            for (int trail = FirstTrail; trail <= LastTrail; ++trail) {
-                const qsizetype end = text.indexOf(u'\n', at);
-                if (end < 0)
-                    return;
-                const QStringView one = QStringView(text).mid(at, end - at);
-                at = end + 1;
-                if (!isTrail(static_cast<unsigned char>(trail)) || one.size() != 1)
-                    continue;
-                const char16_t c = one[0].unicode();
-                if (c < 0x80 || c == 0xFFFD || QChar::isSurrogate(c) || isRawByteChar(QChar(c))
-                    || toPair[c] != 0)
-                    continue;
-                toChar[std::size_t((lead - FirstLead) * TrailCount + (trail - FirstTrail))] = c;
-                toPair[c] = std::uint16_t(lead << 8 | trail);
+        // Normally one character a pair, all of them encoding back at once;
+        // otherwise each pair is tried on its own.
+        const QString text = decode(pairs);
+        const bool whole = text.size() == pairs.size() / 2 && encode(text) == pairs;
+        qsizetype k = 0;
+        for (int trail = FirstTrail; trail <= LastTrail; ++trail) {
+            if (!isTrail(static_cast<unsigned char>(trail)))
+                continue;
+            const QByteArrayView pair(pairs.constData() + 2 * k, 2);
+            char16_t c = 0;
+            if (whole) {
+                c = text[k].unicode();
+            } else {
+                const QString one = decode(pair);
+                if (one.size() == 1 && encode(one) == pair)
+                    c = one[0].unicode();
             }
+            ++k;
+            if (c < 0x80 || c == 0xFFFD || QChar::isSurrogate(c) || isRawByteChar(QChar(c)))
+                continue;
+            row[trail - FirstTrail] = c;
         }
     }
 
-    char16_t pairChar(unsigned char lead, unsigned char trail) const
+    std::uint16_t findPair(char16_t c)
     {
-        return toChar[std::size_t((lead - FirstLead) * TrailCount + (trail - FirstTrail))];
+        if (c < 0x80 || QChar::isSurrogate(c) || isRawByteChar(QChar(c)))
+            return NoPair;
+        QByteArray b;
+        {
+            const std::lock_guard<std::mutex> lock(m_convertersInUse);
+            if (!m_encoder.isValid())
+                return NoPair;
+            b = encode(QStringView(&c, 1));
+        }
+        if (b.size() != 2)
+            return NoPair;
+        const auto lead = static_cast<unsigned char>(b[0]);
+        const auto trail = static_cast<unsigned char>(b[1]);
+        if (!isLead(lead) || !isTrail(trail) || pairChar(lead, trail) != c)
+            return NoPair;
+        return std::uint16_t(lead << 8 | trail);
     }
+
+    // Both with the converters locked. A failed conversion gives nothing;
+    // the converter is then made anew, since resetting it leaves its error
+    // standing.
+    QString decode(QByteArrayView bytes)
+    {
+        QString text = m_decoder.decode(bytes);
+        if (!m_decoder.hasError())
+            return text;
+        m_decoder = QStringDecoder("GBK");
+        return {};
+    }
+    QByteArray encode(QStringView text)
+    {
+        QByteArray bytes = m_encoder.encode(text);
+        if (!m_encoder.hasError())
+            return bytes;
+        m_encoder = QStringEncoder("GBK");
+        return {};
+    }
+
+    std::mutex m_convertersInUse;
+    QStringDecoder m_decoder{"GBK"};
+    QStringEncoder m_encoder{"GBK"};
+    std::array<char16_t, (LastLead - FirstLead + 1) * TrailCount> m_toChar{};
+    std::array<std::once_flag, LastLead - FirstLead + 1> m_rowMade;
+    std::array<std::atomic<std::uint16_t>, 0x10000> m_toPair{};
 };
 
-const Tables& tables()
+Tables& tables()
 {
-    static const std::unique_ptr<const Tables> t = std::make_unique<const Tables>();
-    return *t;
+    static Tables t;
+    return t;
 }
 
 // Length of the run of ASCII bytes at the start.
@@ -112,13 +179,13 @@ qsizetype asciiPrefix(const char16_t* p, qsizetype n)
 
 // Encodes one character that is not ASCII; returns the bytes written (the
 // room for two is there). One without a code gives "?".
-int encodeOne(const Tables& t, QChar c, char* out)
+int encodeOne(Tables& t, QChar c, char* out)
 {
     if (isRawByteChar(c)) {
         out[0] = char(rawByte(c));
         return 1;
     }
-    const std::uint16_t pair = t.toPair[c.unicode()];
+    const std::uint16_t pair = t.pairOf(c.unicode());
     if (pair == 0) {
         out[0] = '?';
         return 1;
@@ -138,7 +205,7 @@ void appendDecodedGbk(QByteArrayView bytes, QString& out)
     out.append(QLatin1StringView(p, i));
     if (i == n)
         return;
-    const Tables& t = tables();
+    Tables& t = tables();
     const qsizetype at = out.size();
     out.resize(at + (n - i)); // never more characters than bytes
     char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
@@ -183,7 +250,7 @@ qsizetype appendEncodedGbk(QStringView text, QByteArray& buffer, qsizetype used)
         out[i] = char(s[i]);
     out += ascii;
     if (ascii < n) {
-        const Tables& t = tables();
+        Tables& t = tables();
         for (qsizetype i = ascii; i < n; ++i) {
             const char16_t c = s[i];
             if (c < 0x80)
@@ -222,7 +289,7 @@ int gbkLength(QChar c)
 {
     if (c.unicode() < 0x80 || isRawByteChar(c))
         return 1;
-    return tables().toPair[c.unicode()] != 0 ? 2 : 0;
+    return tables().pairOf(c.unicode()) != 0 ? 2 : 0;
 }
 
 QString upperKeepingBytes(QStringView text)

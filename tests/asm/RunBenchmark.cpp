@@ -2,7 +2,9 @@
 // dialog) side by side with the as31 assembler (whole process, with its
 // listing) on the same program in its own syntax: generated blocks of
 // 1,000, 10,000 and 50,000 lines, and programs shaped like real ones of
-// 2,534 and 30,000 lines, timed in turns within one benchmark.
+// 2,534 and 30,000 lines, timed in turns within one benchmark. Ours runs
+// in-process, so as31's start-up (BM_As31StartUp) is to be taken off its
+// times before the two are compared; the side-by-side benchmark does so.
 
 #include "asm/Assemble51.h"
 #include "common/TextFile.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -303,11 +306,17 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// One iteration runs both, ours on the source as its author wrote it (so
-// that the rewrite is timed too) and as31 as a whole process, in turns, so
-// that the load of the machine weighs on both alike. Counters: the median
-// milliseconds of each and their ratio ours / as31 (medians, since a busy
-// disk now and then stalls one run for many times its length).
+// One iteration runs ours in-process on the source as its author wrote it
+// (so that the rewrite is timed too), then as31 as a whole process on the
+// same program and on a two-line one, in turns, so that the load of the
+// machine weighs on all alike. as31's start-up (the two-line run) is taken
+// off its time, so that both stand for the work on the program alone.
+// Every run starts after a sync: written data that one run left in the
+// page cache would otherwise be flushed by the next run's wait for the
+// disk (ours waits for its rewritten source), and that run would pay for
+// the other's writes. Counters: the median milliseconds of each and the
+// ratio ours / (as31 - its start-up) (medians, since a busy disk now and
+// then stalls one run for many times its length).
 void BM_RealShapedSideBySide(benchmark::State& state)
 {
     const int lines = int(state.range(0));
@@ -321,10 +330,23 @@ void BM_RealShapedSideBySide(benchmark::State& state)
     const QString theirsBinPath = w.dir.filePath(QStringLiteral("theirs.bin"));
     const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
                               QStringLiteral("-O") + theirsBinPath, w.theirsPath};
+    const QString twoPath = w.dir.filePath(QStringLiteral("two.asm"));
+    textfile::writeBytes(twoPath, "\t.org\t0\n\tnop\n\t.end\n");
+    const QStringList twoArgs = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
+                                 QStringLiteral("-O") + w.dir.filePath(QStringLiteral("two.bin")), twoPath};
+    const auto runAs31 = [&](const QStringList& a) {
+        ::sync();
+        const Clock::time_point start = Clock::now();
+        QProcess p;
+        p.start(as31, a);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            return -1.0;
+        return secondsSince(start);
+    };
     AsmState st;
     st.SourcePath = w.oursPath;
     st.OutputPath = w.dir.filePath(QStringLiteral("ours.bin"));
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, startUp;
     for (auto _ : state) {
         QFile raw(w.oursPath);
         if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate) || raw.write(w.ours) != w.ours.size()) {
@@ -333,7 +355,8 @@ void BM_RealShapedSideBySide(benchmark::State& state)
         }
         raw.close();
 
-        Clock::time_point start = Clock::now();
+        ::sync();
+        const Clock::time_point start = Clock::now();
         const RunOutcome out = assemble51(st, nullptr);
         ours.push_back(secondsSince(start));
         if (out.end != RunOutcome::End::Completed || st.ErrorCount != 0) {
@@ -342,18 +365,18 @@ void BM_RealShapedSideBySide(benchmark::State& state)
             return;
         }
 
-        start = Clock::now();
-        QProcess p;
-        p.start(as31, args);
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        theirs.push_back(runAs31(args));
+        startUp.push_back(runAs31(twoArgs));
+        if (theirs.back() < 0 || startUp.back() < 0) {
             state.SkipWithError("as31 failed");
             return;
         }
-        theirs.push_back(secondsSince(start));
     }
+    const double net = median(theirs) - median(startUp);
     state.counters["ours_ms"] = 1000 * median(ours);
     state.counters["as31_ms"] = 1000 * median(theirs);
-    state.counters["ours/as31"] = median(ours) / median(theirs);
+    state.counters["as31_startup_ms"] = 1000 * median(startUp);
+    state.counters["ours/as31_net"] = median(ours) / net;
     state.counters["labels"] = st.Labels.count();
     QByteArray oursBin, theirsBin;
     textfile::readBytes(st.OutputPath, oursBin);
@@ -362,9 +385,33 @@ void BM_RealShapedSideBySide(benchmark::State& state)
         state.SkipWithError("as31 made a different code image");
 }
 
+// as31 on a two-line program: its start-up, to take off its other times.
+void BM_As31StartUp(benchmark::State& state)
+{
+    const QString as31 = QStandardPaths::findExecutable(QStringLiteral("as31"));
+    if (as31.isEmpty()) {
+        state.SkipWithError("as31 is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString two = dir.filePath(QStringLiteral("two.asm"));
+    textfile::writeBytes(two, "\t.org\t0\n\tnop\n\t.end\n");
+    const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
+                              QStringLiteral("-O") + dir.filePath(QStringLiteral("two.bin")), two};
+    for (auto _ : state) {
+        QProcess p;
+        p.start(as31, args);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            state.SkipWithError("as31 failed");
+            return;
+        }
+    }
+}
+
 // Ours first at each size, so the comparison reads side by side.
 BENCHMARK(BM_Assemble51)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_As31)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_As31StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A real program of 2,534 lines, and a 30,000-line one with about 990 labels.
 BENCHMARK(BM_RealShapedSideBySide)->Args({2534, 230})->Args({30000, 990})->Unit(benchmark::kMillisecond)->UseRealTime();
 

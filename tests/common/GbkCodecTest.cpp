@@ -124,6 +124,17 @@ TEST(GbkCodec, CharactersWithoutACodeAreFoundAndNeverWrittenAsBytesOfOthers)
     EXPECT_EQ(textfile::gbkLength(QChar(0x1EA1)), 0);
 }
 
+// A character without a code, looked up first, must not spoil the lookups
+// that follow it.
+TEST(GbkCodec, CharactersLookedUpAfterOneWithoutACodeKeepTheirCodes)
+{
+    EXPECT_EQ(textfile::gbkLength(QChar(0x1EAF)), 0); // ắ
+    const QString later = QStringLiteral("鑫淼犇ǖ");
+    for (const QChar c : later)
+        EXPECT_EQ(textfile::gbkLength(c), 2) << int(c.unicode());
+    EXPECT_EQ(decodeGbk(encodeGbk(later)), later);
+}
+
 struct UpperRow {
     const char* name;
     const char16_t* text;
