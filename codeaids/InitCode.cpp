@@ -20,29 +20,35 @@ std::optional<QString> BaudResult::last(int box) const
 
 namespace {
 
-struct BaudRow {
-    int mode;
-    int th, tl;
-    QStringView pcon, tmod;
+// Timer 1 in mode 2 reloads count n: the serial rate is
+// crystal / (384 n), twice that with SMOD set.
+struct Reload {
+    int smod;
+    int count; // 1..255; TH1 = TL1 = 256 - count
+    double rate;
 };
 
-// Timer-1 mode and reload bytes for the divisor n (1..65535).
-BaudRow baudRow(int n)
+double reloadRate(double hz, int smod, int count)
 {
-    if (n <= 10) {
-        const int v = 256 - 2 * n;
-        return {2, v, v, u"MOV PCON,#80H", u"MOV TMOD,#20H"};
-    }
-    if (n <= 255) {
-        const int v = 256 - n;
-        return {2, v, v, u"MOV PCON,#00H", u"MOV TMOD,#20H"};
-    }
-    if (n <= 8191) {
-        const int x = 8192 - n;
-        return {0, x / 32, x % 32, u"MOV PCON,#00H", u"MOV TMOD,#00H"};
-    }
-    const int x = 65536 - n;
-    return {1, x / 256, x % 256, u"MOV PCON,#00H", u"MOV TMOD,#10H"};
+    // 384 n and 192 (2n) are the same double, so equal rates compare equal.
+    return hz / (double(smod ? 192 : 384) * count);
+}
+
+// The reload of one SMOD setting, or none when the count rounds outside
+// 1..255. Rounding the count is not rounding the rate (at 2.45 the count 3
+// is nearer in rate than 2), so the other neighbour is weighed as well.
+std::optional<Reload> nearestReload(double hz, double baud, int smod)
+{
+    const double q = hz / (baud * (smod ? 192 : 384));
+    const double n = roundHalfEven(q);
+    if (!(n >= 1 && n <= 255))
+        return std::nullopt;
+    int count = int(n);
+    const int other = q < n ? count - 1 : count + 1;
+    if (other >= 1 && other <= 255
+        && std::abs(reloadRate(hz, smod, other) - baud) < std::abs(reloadRate(hz, smod, count) - baud))
+        count = other;
+    return Reload{smod, count, reloadRate(hz, smod, count)};
 }
 
 } // namespace
@@ -110,27 +116,34 @@ BaudResult calcBaudInit(const QString& crystal, const QString& serialMode, const
         return r;
     append(serialMode == u"1" ? u"MOV SCON,#50H" : u"MOV SCON,#D0H");
 
-    // A rate of 0 or no number divides by zero; N is judged as a double
-    // before it becomes an integer.
-    const double n = roundHalfEven(mhz * 1000000 / (leadingNumber(rate) * 384));
-    if (!std::isfinite(n) || n > 65535) {
-        refuse(baudmsg::LowerCrystal);
+    // A rate of 0 or no number divides by zero: NaN and infinities reach no
+    // reload and read as a rate too low.
+    const double hz = mhz * 1000000;
+    const double baud = leadingNumber(rate);
+    const std::optional<Reload> single = nearestReload(hz, baud, 0);
+    const std::optional<Reload> doubled = nearestReload(hz, baud, 1);
+    if (!single && !doubled) {
+        const double n = roundHalfEven(hz / (baud * 192));
+        refuse(std::isfinite(n) && n < 1 ? baudmsg::RaiseCrystal : baudmsg::LowerCrystal);
         return r;
     }
-    if (n < 1) {
-        refuse(baudmsg::RaiseCrystal);
-        return r;
+    // The nearer rate wins; at equal distance SMOD is set only for a
+    // divisor crystal / (384 x rate) of 10 or less, as the generator always did.
+    Reload chosen = single ? *single : *doubled;
+    if (single && doubled) {
+        const double d0 = std::abs(single->rate - baud);
+        const double d1 = std::abs(doubled->rate - baud);
+        if (d1 < d0 || (d1 == d0 && roundHalfEven(hz / (baud * 384)) <= 10))
+            chosen = *doubled;
     }
-    const BaudRow row = baudRow(static_cast<int>(n));
-    const QString th = hex(row.th);
-    const QString tl = hex(row.tl);
-    write(1, QString::number(row.mode));
-    write(2, th);
-    write(3, tl);
-    append(row.pcon);
-    append(row.tmod);
-    append(QStringLiteral("MOV TH1,#") + th);
-    append(QStringLiteral("MOV TL1,#") + tl);
+    const QString reload = hex(256 - chosen.count);
+    write(1, QStringLiteral("2"));
+    write(2, reload);
+    write(3, reload);
+    append(chosen.smod ? u"MOV PCON,#80H" : u"MOV PCON,#00H");
+    append(u"MOV TMOD,#20H");
+    append(QStringLiteral("MOV TH1,#") + reload);
+    append(QStringLiteral("MOV TL1,#") + reload);
     append(u"CLR ET1");
     append(u"SETB TR1");
     return r;

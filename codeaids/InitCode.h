@@ -38,7 +38,10 @@ struct BaudResult {
     std::optional<QString> last(int box) const;
 };
 
-// The baud routine on the crystal (MHz), serial-mode and rate texts.
+// The baud routine on the crystal (MHz), serial-mode and rate texts. In
+// serial modes 1 and 3 timer 1 always runs in mode 2 (the only one that
+// reloads by itself), TH1 = TL1, with or without SMOD, whichever reload in
+// 1..255 gives the rate nearest the one asked for.
 BaudResult calcBaudInit(const QString& crystal, const QString& serialMode, const QString& rate);
 
 // ---------------------------------------------------------------------------

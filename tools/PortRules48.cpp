@@ -1,5 +1,7 @@
 #include "tools/PortRules48.h"
 
+#include "common/HexDigit.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -14,10 +16,48 @@ using P = Append;
 constexpr QStringView Any;
 constexpr QStringView Registers = u"R0 R1 R2 R3 R4 R5 R6 R7";
 
+// The operand of ORG is 7, the 8048's timer-interrupt entry, in any number
+// form of the assembler: 7, 07H, 0007H, 111B, 7Q.
+bool timerVector(QStringView operands)
+{
+    qsizetype b = 0;
+    while (b < operands.size() && (operands[b] == u' ' || operands[b] == u'\t'))
+        ++b;
+    qsizetype e = b;
+    while (e < operands.size() && !QStringView(u" \t,;；").contains(operands[e]))
+        ++e;
+    QStringView word = operands.mid(b, e - b);
+    int base = 10;
+    if (!word.isEmpty()) {
+        switch (word.back().unicode()) {
+        case u'H': base = 16; break;
+        case u'B': base = 2; break;
+        case u'Q': base = 8; break;
+        default: break;
+        }
+        if (base != 10)
+            word.chop(1);
+    }
+    if (word.isEmpty())
+        return false;
+    int value = 0;
+    for (const QChar c : word) {
+        const int d = hexdigit::value(c);
+        if (d < 0 || d >= base)
+            return false;
+        value = value * base + d;
+        if (value > 7)
+            return false;
+    }
+    return value == 7;
+}
+
 // The replacement texts keep their blanks exactly ("AJMP  ", "JB TF0,  ").
 constexpr PortRule Rules[] = {
-    {u"ORG END DB EQU DW NOP RET", S::None, Any, Any, A::Unchanged, {}},
-    {u"RETR", S::None, Any, Any, A::Replace, u"RETI"},
+    {u"ORG", S::None, Any, Any, A::Unchanged, {}, P::None, reason::TimerVector, timerVector},
+    {u"ORG", S::None, Any, Any, A::Unchanged, {}},
+    {u"END DB EQU DW NOP RET", S::None, Any, Any, A::Unchanged, {}},
+    {u"RETR", S::None, Any, Any, A::Replace, u"RETI", P::None, reason::ReturnRestoresNothing},
     {u"INC DEC ADD ADDC XCH XCHD XRL MOVX", S::None, Any, Any, A::Unchanged, {}},
     {u"RR RRC RL RLC SWAP DA", S::None, Any, Any, A::Unchanged, {}},
     {u"JNZ JZ JNC JC", S::None, Any, Any, A::Unchanged, {}},
@@ -32,13 +72,14 @@ constexpr PortRule Rules[] = {
 
     {u"ORLD ANLD MOVD", S::None, Any, Any, A::Report, reason::Expander8243},
     {u"MOVP JMPP", S::None, Any, Any, A::Report, reason::ProgramCounter},
-    // Commented out like a report, but not counted.
-    {u"MOVP3", S::None, Any, Any, A::CommentOut, {}},
+    {u"MOVP3", S::None, Any, Any, A::Report, reason::TableInPage3},
 
     {u"MOV", S::Two, u"A", u"T", A::Replace, u"MOV A,TL0"},
     {u"MOV", S::Two, u"A", u"PC", A::Report, reason::ProgramCounter},
+    {u"MOV", S::Two, u"A", u"PSW", A::Unchanged, {}, P::None, reason::PswBits},
     {u"MOV", S::Two, u"A", Any, A::Unchanged, {}},
-    {u"MOV", S::Two, u"@R0 @R1 R0 R1 R2 R3 R4 R5 R6 R7 PSW", Any, A::Unchanged, {}},
+    {u"MOV", S::Two, u"PSW", Any, A::Unchanged, {}, P::None, reason::PswBits},
+    {u"MOV", S::Two, u"@R0 @R1 R0 R1 R2 R3 R4 R5 R6 R7", Any, A::Unchanged, {}},
     {u"MOV", S::Two, u"T", Any, A::Replace, u"MOV TL0,A"},
     {u"MOV", S::Two, Any, Any, A::Report, reason::Operand},
 
@@ -67,7 +108,7 @@ constexpr PortRule Rules[] = {
     {u"CLR", S::One, Any, Any, A::Report, reason::Operand},
 
     {u"SEL", S::One, u"RB0", Any, A::Replace, u"CLR RS0"},
-    {u"SEL", S::One, u"RB1", Any, A::Replace, u"SETB RS0"},
+    {u"SEL", S::One, u"RB1", Any, A::Replace, u"SETB RS0", P::None, reason::Bank1OnStack},
     {u"SEL", S::One, u"MB0 MB1", Any, A::Report, reason::NoSuchFunction},
     {u"SEL", S::One, Any, Any, A::Report, reason::Operand},
 
@@ -194,6 +235,10 @@ QString yz48(PortState& st, QStringView mnemonic, QStringView operands)
         if (r.split != Split::None
             && (!accepts(r.op1, st.PortOperand1) || !accepts(r.op2, st.PortOperand2)))
             continue;
+        if (r.when && !r.when(operands))
+            continue;
+        if (!r.note.isEmpty())
+            st.AddPortProblem(r.note);
         switch (r.action) {
         case Action::Unchanged:
             return {};
@@ -207,8 +252,6 @@ QString yz48(PortState& st, QStringView mnemonic, QStringView operands)
         }
         case Action::Report:
             st.AddPortProblem(r.text);
-            return commented(st);
-        case Action::CommentOut:
             return commented(st);
         }
     }

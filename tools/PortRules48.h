@@ -1,7 +1,8 @@
 #pragma once
 // The MCS-48 to MCS-51 rule set: what one statement becomes. A statement
 // passes unchanged, is rewritten into one or two MCS-51 instructions, or is
-// reported and carried into the output as a comment.
+// reported and carried into the output as a comment. A statement that
+// passes or is rewritten but no longer does the same is reported as well.
 
 #include "tools/Porting.h"
 
@@ -15,10 +16,9 @@ namespace porting {
 enum class Split : std::uint8_t { None, One, Two };
 
 enum class Action : std::uint8_t {
-    Unchanged,  // the source line is written as read
-    Replace,    // text, then the operand named by append
-    Report,     // report entry text; the line becomes a comment
-    CommentOut, // the line becomes a comment without a report entry
+    Unchanged, // the source line is written as read
+    Replace,   // text, then the operand named by append
+    Report,    // report entry text; the line becomes a comment
 };
 
 enum class Append : std::uint8_t { None, Op1, Op2 };
@@ -33,6 +33,11 @@ struct PortRule {
     Action action;
     QStringView text;      // the replacement (two lines joined by CR LF) or the reason
     Append append = Append::None;
+    // A report entry for a statement that is ported (unchanged or replaced)
+    // but no longer does the same; empty for none.
+    QStringView note = {};
+    // A test of the operand text for a rule that splits none; null: any.
+    bool (*when)(QStringView operands) = nullptr;
 };
 
 extern const std::span<const PortRule> PortRuleTable48;

@@ -27,6 +27,13 @@ inline constexpr QStringView UnknownF1 = u"无法确定F1标志";
 inline constexpr QStringView NoSuchFunction = u"MCS51无此功能";
 inline constexpr QStringView Opcode = u"操作码错误 "; // ends with a blank
 inline constexpr QStringView TooManyOperands = u"操作数过多";
+// Statements that port but no longer do the same on an MCS-51: what the
+// user must check.
+inline constexpr QStringView TableInPage3 = u"MOVP3未转换，请改用MOVC A,@A+DPTR查第3页的表格";
+inline constexpr QStringView ReturnRestoresNothing = u"RETR改为RETI，寄存器区和标志不会恢复";
+inline constexpr QStringView TimerVector = u"8048定时器中断入口0007H，MCS51定时器0中断入口为000BH";
+inline constexpr QStringView Bank1OnStack = u"SEL RB1改为SETB RS0，寄存器区1(08H-0FH)与复位后的堆栈重叠，请设置SP";
+inline constexpr QStringView PswBits = u"8048与MCS51的PSW各位含义不同(8048低3位为堆栈指针)，请检查";
 } // namespace reason
 
 // The four banner lines that open every ported source.

@@ -3,12 +3,19 @@
 
 #include "codeaids/InitCode.h"
 #include "support/QtPrint.h"
+#include "support/Rows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 using namespace initcode;
 
 namespace {
+
+using rows::PrintTo;
 
 QString u8(const char* s)
 {
@@ -70,22 +77,29 @@ struct BaudRow {
     BaudBoxes after;
 };
 
-// Rates typed so that N lands on each limit (N = crystal x 10^6 / (rate x 384)).
+// Timer 1 always reloads in mode 2; SMOD is set when it brings the rate
+// nearer (N = crystal x 10^6 / (rate x 384) is the divisor without SMOD).
 const BaudRow baudRows[] = {
-    {"Crystal12Rate9600", "12", "1", "9600", {"2", "FAH", "FAH", timerCode("50H", "80H", "20H", "FAH", "FAH"), "9600"}},
+    // N = 3.26: FAH gives 10417 (+8.5%), F9H with SMOD 8929 (-7.0%).
+    {"Crystal12Rate9600", "12", "1", "9600", {"2", "F9H", "F9H", timerCode("50H", "80H", "20H", "F9H", "F9H"), "9600"}},
+    {"Crystal12Rate4800", "12", "1", "4800", {"2", "F3H", "F3H", timerCode("50H", "80H", "20H", "F3H", "F3H"), "4800"}},
+    {"Crystal11_0592Rate19200", "11.0592", "1", "19200", {"2", "FDH", "FDH", timerCode("50H", "80H", "20H", "FDH", "FDH"), "19200"}},
+    // The same rate both ways: SMOD only for N of 10 or less.
     {"Crystal6Rate600", "6", "1", "600", {"2", "E6H", "E6H", timerCode("50H", "00H", "20H", "E6H", "E6H"), "600"}},
     {"N10Doubled", "18", "1", "4800", {"2", "ECH", "ECH", timerCode("50H", "80H", "20H", "ECH", "ECH"), "4800"}},
     {"N11Single", "10", "1", "2400", {"2", "F5H", "F5H", timerCode("50H", "00H", "20H", "F5H", "F5H"), "2400"}},
-    {"Mode3HalfRoundsToEven", "12", "3", "12500", {"2", "FCH", "FCH", timerCode("D0H", "80H", "20H", "FCH", "FCH"), "12500"}},
-    {"HalfRoundsToZero", "6", "1", "31250", {"", "", "", Raise, "31250"}},
-    {"N568TimerMode0", "24", "1", "110", {"0", "EEH", "08H", timerCode("50H", "00H", "00H", "EEH", "08H"), "110"}},
-    {"N12500TimerMode1", "24", "1", "5", {"1", "CFH", "2CH", timerCode("50H", "00H", "10H", "CFH", "2CH"), "5"}},
-    {"N255", "12", "1", "122.55", {"2", "01H", "01H", timerCode("50H", "00H", "20H", "01H", "01H"), "122.55"}},
-    {"N256", "12", "1", "122.0703125", {"0", "F8H", "00H", timerCode("50H", "00H", "00H", "F8H", "00H"), "122.0703125"}},
-    {"N8191", "12", "1", "3.81516", {"0", "00H", "01H", timerCode("50H", "00H", "00H", "00H", "01H"), "3.81516"}},
-    {"N8192", "12", "1", "3.814697265625", {"1", "E0H", "00H", timerCode("50H", "00H", "10H", "E0H", "00H"), "3.814697265625"}},
-    {"N65535", "24", "1", "0.953689", {"1", "00H", "01H", timerCode("50H", "00H", "10H", "00H", "01H"), "0.953689"}},
-    {"N65536", "24", "1", "0.95367431640625", {"", "", "", Lower, "0.95367431640625"}},
+    // N = 2.5: FCH would give 15625; FBH with SMOD is exact.
+    {"Mode3Rate12500", "12", "3", "12500", {"2", "FBH", "FBH", timerCode("D0H", "80H", "20H", "FBH", "FBH"), "12500"}},
+    // N = 0.5 rounds to 0; only SMOD reaches it.
+    {"OnlyWithSmod", "6", "1", "31250", {"2", "FFH", "FFH", timerCode("50H", "80H", "20H", "FFH", "FFH"), "31250"}},
+    // The count 2.5 rounds to 2 (48000) but 3 is nearer (32000).
+    {"NeighbourNearerThanTheRoundedCount", "18.432", "1", "38400", {"2", "FDH", "FDH", timerCode("50H", "80H", "20H", "FDH", "FDH"), "38400"}},
+    {"HalfCountWithSmodRoundsToZero", "1.8432", "1", "19200", {"", "", "", Raise, "19200"}},
+    {"N255OnlyWithoutSmod", "12", "1", "122.55", {"2", "01H", "01H", timerCode("50H", "00H", "20H", "01H", "01H"), "122.55"}},
+    // No 8-bit reload is slow enough: never a timer that does not reload.
+    {"N256", "12", "1", "122.0703125", {"", "", "", Lower, "122.0703125"}},
+    {"Crystal24Rate110", "24", "1", "110", {"", "", "", Lower, "110"}},
+    {"Crystal24Rate5", "24", "1", "5", {"", "", "", Lower, "5"}},
     {"Crystal11_0592Rate9600", "11.0592", "1", "9600", {"2", "FAH", "FAH", timerCode("50H", "80H", "20H", "FAH", "FAH"), "9600"}},
     {"Crystal11_0592Rate2400", "11.0592", "3", "2400", {"2", "F4H", "F4H", timerCode("D0H", "00H", "20H", "F4H", "F4H"), "2400"}},
     {"Mode0Crystal11_0592", "11.0592", "0", "600", {"", "", "", "", "921600"}},
@@ -138,7 +152,7 @@ TEST(BaudWrites, ModeDigitThenTh1ThenTl1ThenTheCodeLineByLine)
     // Cleared code, SCON line, the three boxes, then six appended lines.
     EXPECT_EQ(boxes, (std::vector<int>{4, 4, 1, 2, 3, 4, 4, 4, 4, 4, 4}));
     EXPECT_EQ(r.writes[1].text, u8("MOV SCON,#50H\r\n"));
-    EXPECT_EQ(r.last(4), timerCode("50H", "80H", "20H", "FAH", "FAH"));
+    EXPECT_EQ(r.last(4), timerCode("50H", "80H", "20H", "F9H", "F9H"));
 }
 
 TEST(BaudWrites, Mode0WritesTheRateBeforeClearingTheBoxes)
@@ -148,6 +162,57 @@ TEST(BaudWrites, Mode0WritesTheRateBeforeClearingTheBoxes)
     EXPECT_EQ(r.writes[1], (BaudWrite{BaudWrite::RateText, u8("500000")}));
     EXPECT_EQ(r.writes[4], (BaudWrite{3, QString()}));
 }
+
+// Every common crystal at every common rate, checked by the hardware's own
+// formula, rate = 2^SMOD x crystal / (384 x (256 - TH1)): no 8-bit reload
+// with or without SMOD may come nearer the rate asked for.
+const double tableCrystals[] = {1.8432, 6, 11.0592, 12, 18.432, 22.1184, 24};
+const int tableRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+class BaudTable : public ::testing::TestWithParam<std::tuple<double, int>> {};
+
+TEST_P(BaudTable, WrittenReloadGivesTheNearestRate)
+{
+    const auto [mhz, baud] = GetParam();
+    const double hz = mhz * 1e6;
+    const BaudBoxes b = apply(Before, calcBaudInit(QString::number(mhz), u8("1"), QString::number(baud)));
+    // Even with SMOD the count rounds to 0: the rate is too high.
+    if (hz / (baud * 192.0) <= 0.5) {
+        EXPECT_EQ(b, (BaudBoxes{"", "", "", Raise, ""}));
+        return;
+    }
+    ASSERT_EQ(b.mode, u8("2"));
+    ASSERT_EQ(b.tl1, b.th1);
+    ASSERT_TRUE(b.th1.size() == 3 && b.th1.endsWith(u'H')) << b.th1.toStdString();
+    bool ok = false;
+    const int th1 = b.th1.left(2).toInt(&ok, 16);
+    ASSERT_TRUE(ok && th1 >= 1 && th1 <= 255);
+    const bool smod = b.code.contains(u8("MOV PCON,#80H"));
+    const QByteArray th = b.th1.toLatin1();
+    EXPECT_EQ(b.code, timerCode("50H", smod ? "80H" : "00H", "20H", th.constData(), th.constData()));
+
+    const int count = 256 - th1;
+    const double written = (smod ? 2 : 1) * hz / (384.0 * count);
+    double best = HUGE_VAL;
+    for (int factor = 1; factor <= 2; ++factor) {
+        for (int n = 1; n <= 255; ++n)
+            best = std::min(best, std::abs(factor * hz / (384.0 * n) - baud));
+    }
+    EXPECT_NEAR(std::abs(written - baud), best, baud * 1e-12) << "written " << written;
+    // The same rate either way: SMOD only when the divisor without it
+    // rounds to 10 or less.
+    if ((smod && count % 2 == 0) || (!smod && count * 2 <= 255))
+        EXPECT_EQ(smod, std::nearbyint(hz / (baud * 384.0)) <= 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(CrystalsAndRates, BaudTable,
+                         ::testing::Combine(::testing::ValuesIn(tableCrystals), ::testing::ValuesIn(tableRates)),
+                         [](const auto& info) {
+                             QString mhz = QString::number(std::get<0>(info.param));
+                             mhz.replace(u'.', u'_');
+                             return "Crystal" + mhz.toStdString() + "Rate"
+                                    + std::to_string(std::get<1>(info.param));
+                         });
 
 // ---------------------------------------------------------------------------
 // Timers/counters

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include "support/Rows.h"
 
@@ -71,6 +72,12 @@ QByteArray crlfBytes(const char* utf8)
 
 const QString CleanReport = QStringLiteral("    转换成功，没有发现问题！");
 
+// The whole report of n entries.
+QString reportOf(int n, const QString& entries)
+{
+    return n == 0 ? CleanReport : QStringLiteral("    转换过程发现 %1处不能转换。\r\n\r\n").arg(n) + entries;
+}
+
 // The code file holds the image up to its last non-zero byte.
 QByteArray codeFile(QByteArray image)
 {
@@ -96,15 +103,29 @@ QByteArray codeFile(QByteArray image)
 
 // --- A corpus of MCS-48 programs ------------------------------------------------
 
+// What the port of each program reports: statements that still assemble
+// but no longer do the same.
+const std::map<QString, const char*> corpusReports = {
+    {QStringLiteral("blink"),
+     "    转换过程发现 3处不能转换。\r\n\r\n"
+     " 1\t第 4行\t8048定时器中断入口0007H，MCS51定时器0中断入口为000BH\r\n"
+     " 2\t第 16行\tSEL RB1改为SETB RS0，寄存器区1(08H-0FH)与复位后的堆栈重叠，请设置SP\r\n"
+     " 3\t第 23行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"},
+    {QStringLiteral("keys"),
+     "    转换过程发现 1处不能转换。\r\n\r\n"
+     " 1\t第 36行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"},
+};
+
 class PortCorpus : public ::testing::TestWithParam<QString> {};
 
-TEST_P(PortCorpus, PortsCleanAndAssemblesWithoutErrors)
+TEST_P(PortCorpus, PortsAndAssemblesWithoutErrors)
 {
     QByteArray source;
     ASSERT_TRUE(textfile::readBytes(GetParam(), source));
     const Result r = portAndAssemble(source);
     ASSERT_EQ(r.port, PortRun::Outcome::Ported);
-    EXPECT_EQ(r.report, CleanReport);
+    const auto expected = corpusReports.find(QFileInfo(GetParam()).baseName());
+    EXPECT_EQ(r.report, expected == corpusReports.end() ? CleanReport : QString::fromUtf8(expected->second));
     ASSERT_EQ(r.assembly.end, asmcore::RunOutcome::End::Completed)
         << r.assembly.message.toStdString();
     EXPECT_EQ(r.errors, 0) << r.errorText.toStdString() << runtest::visible(r.output);
@@ -196,12 +217,17 @@ struct Template {
     const char* source;
     const char* bytes;
     Jump jump = Jump::None;
+    const char* note = nullptr; // the report entry's reason, if any
 };
+
+const char* const RetrNote = "RETR改为RETI，寄存器区和标志不会恢复";
+const char* const PswNote = "8048与MCS51的PSW各位含义不同(8048低3位为堆栈指针)，请检查";
+const char* const Bank1Note = "SEL RB1改为SETB RS0，寄存器区1(08H-0FH)与复位后的堆栈重叠，请设置SP";
 
 const Template templates[] = {
     {"NOP", "00"},
     {"RET", "22"},
-    {"RETR", "32"},
+    {"RETR", "32", Jump::None, RetrNote},
     {"DB 12H,34H", "12 34"},
     {"DW 1234H", "12 34"},
     {"Q%N: EQU 30H", ""},
@@ -247,12 +273,12 @@ const Template templates[] = {
     {"MOV A,#12H", "74 12"},
     {"MOV A,R5", "ED"},
     {"MOV A,@R1", "E7"},
-    {"MOV A,PSW", "E5 D0"},
+    {"MOV A,PSW", "E5 D0", Jump::None, PswNote},
     {"MOV @R0,A", "F6"},
     {"MOV @R1,#12H", "77 12"},
     {"MOV R3,A", "FB"},
     {"MOV R2,#34H", "7A 34"},
-    {"MOV PSW,A", "F5 D0"},
+    {"MOV PSW,A", "F5 D0", Jump::None, PswNote},
     {"MOV T,A", "F5 8A"},
     {"IN A,BUS", "E5 80"},
     {"IN A,P1", "E5 90"},
@@ -268,7 +294,7 @@ const Template templates[] = {
     {"CLR F0", "C2 D5"},
     {"CLR AH", "54 0F"},
     {"SEL RB0", "C2 D3"},
-    {"SEL RB1", "D2 D3"},
+    {"SEL RB1", "D2 D3", Jump::None, Bank1Note},
     {"EN I", "D2 AF D2 A8"},
     {"EN TCNTI", "D2 AF D2 A9"},
     {"DIS I", "C2 A8"},
@@ -309,6 +335,8 @@ struct Program {
     QByteArray source;
     QByteArray image;
     std::set<size_t> used; // template indexes
+    int notes = 0;         // report entries
+    QString entries;
 };
 
 // A seeded program under 2 KB: statements in random layouts and case, with
@@ -352,7 +380,12 @@ Program generate(quint32 seed)
     }
 
     Program p;
-    auto line = [&](const QByteArray& l) { p.source += l + "\r\n"; };
+    int lineNumber = 0; // of the lines that are not blank
+    auto line = [&](const QByteArray& l) {
+        p.source += l + "\r\n";
+        if (!QByteArray(l).replace(' ', "").isEmpty())
+            ++lineNumber;
+    };
     line(rng.bounded(2) ? "\tORG 0" : "        org 0000h");
     int unique = 0;
     for (int i = 0; i < n; ++i) {
@@ -379,6 +412,11 @@ Program generate(quint32 seed)
         if (rng.bounded(3) == 0)
             l += rng.bounded(2) ? "\t;note" : " ;\xd7\xa2";
         line(l);
+        if (t.note)
+            p.entries += QStringLiteral(" %1\t第 %2行\t%3\r\n")
+                             .arg(++p.notes)
+                             .arg(lineNumber)
+                             .arg(QString::fromUtf8(t.note));
 
         QByteArray bytes = runtest::hexBytes(t.bytes);
         if (t.jump != Jump::None) {
@@ -407,7 +445,7 @@ TEST(PortGenerated, SeededProgramsAssembleToTheExpectedImage)
         ASSERT_LT(p.image.size(), 2048);
         const Result r = portAndAssemble(p.source);
         ASSERT_EQ(r.port, PortRun::Outcome::Ported) << "seed " << seed;
-        EXPECT_EQ(r.report, CleanReport) << "seed " << seed;
+        EXPECT_EQ(r.report, reportOf(p.notes, p.entries)) << "seed " << seed;
         ASSERT_EQ(r.assembly.end, asmcore::RunOutcome::End::Completed)
             << "seed " << seed << " " << r.assembly.message.toStdString();
         EXPECT_EQ(r.errors, 0) << "seed " << seed << "\n" << r.errorText.toStdString();

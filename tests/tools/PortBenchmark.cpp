@@ -71,9 +71,10 @@ void BM_Port48To51(benchmark::State& state)
     Workspace& w = workspace();
     for (auto _ : state) {
         porting::PortRun run(w.source, w.ported);
+        // SEL RB1 and RETR are reported in every block.
         if (run.portAndWriteOutput() != porting::PortRun::Outcome::Ported || !run.writeReport()
-            || run.state().PortProblemCount != 0) {
-            state.SkipWithError("the generated source did not port cleanly");
+            || run.state().PortProblemCount != Lines / 50 * 2) {
+            state.SkipWithError("the generated source did not port as expected");
             return;
         }
     }

@@ -171,7 +171,7 @@ TEST_F(PortFormTest, YesOpensTheOutputInTheEditorAndClosesTheDialog)
     watch.answers.push_back(Answer::Yes);
     portFromMenu(path("in.asm"), path("out.asm"));
 
-    EXPECT_TRUE(box(0, QStringLiteral("转换成功，没有发现问题！\r\n打开转换后程序吗？"), Buttons::YesNo));
+    EXPECT_TRUE(box(0, QStringLiteral("转换过程发现 1处不能转换。\r\n打开转换后的程序吗？"), Buttons::YesNo));
     EXPECT_EQ(dialog(), nullptr);
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->Caption(), QStringLiteral("源程序编辑    ") + path("out.asm"));
@@ -180,7 +180,8 @@ TEST_F(PortFormTest, YesOpensTheOutputInTheEditorAndClosesTheDialog)
                              "LOOP:\tAJMP  LOOP\r\nRETI\r\n\r\n"));
     EXPECT_EQ(frame().DocumentPath, path("out.asm"));
     EXPECT_TRUE(documentOpenState());
-    EXPECT_EQ(bytes(path("out.err")), gbk("    转换成功，没有发现问题！\r\n"));
+    EXPECT_EQ(bytes(path("out.err")), gbk("    转换过程发现 1处不能转换。\r\n\r\n"
+                                          " 1\t第 2行\tRETR改为RETI，寄存器区和标志不会恢复\r\n\r\n"));
 }
 
 // The editor kept its modified text through the dialog's opening; the

@@ -32,6 +32,16 @@ const char* const Commented = "#";
 const RuleRow ruleRows[] = {
     // Passed through unchanged; no operands examined.
     {"ORG 100H", Unchanged, {}},
+    // ORG 7, the 8048's timer-interrupt entry, in the assembler's number
+    // forms; the external interrupt at 3 is the same on both.
+    {"ORG 0007H", Unchanged, {"8048定时器中断入口0007H，MCS51定时器0中断入口为000BH"}},
+    {"ORG 7", Unchanged, {"8048定时器中断入口0007H，MCS51定时器0中断入口为000BH"}},
+    {"ORG 111B ;timer", Unchanged, {"8048定时器中断入口0007H，MCS51定时器0中断入口为000BH"}},
+    {"ORG 0003H", Unchanged, {}},
+    {"ORG 0070H", Unchanged, {}},
+    {"ORG 17", Unchanged, {}},
+    {"ORG 8Q", Unchanged, {}},
+    {"ORG TIMER", Unchanged, {}},
     {"END", Unchanged, {}},
     {"DB 1,2,3", Unchanged, {}},
     {"EQU 30H", Unchanged, {}},
@@ -58,8 +68,8 @@ const RuleRow ruleRows[] = {
     {"JNC L1", Unchanged, {}},
     {"JC L1", Unchanged, {}},
     // Fixed rewrites; where no operand is tested none is looked at.
-    {"RETR", "RETI", {}},
-    {"RETR X", "RETI", {}},
+    {"RETR", "RETI", {"RETR改为RETI，寄存器区和标志不会恢复"}},
+    {"RETR X", "RETI", {"RETR改为RETI，寄存器区和标志不会恢复"}},
     {"JMP LOOP", "AJMP  LOOP", {}},
     {"JMP", "AJMP  ", {}},
     {"CALL SUB1", "ACALL  SUB1", {}},
@@ -87,11 +97,11 @@ const RuleRow ruleRows[] = {
     // MOV.
     {"MOV A,T", "MOV A,TL0", {}},
     {"MOV T,A", "MOV TL0,A", {}},
-    {"MOV A,PSW", Unchanged, {}},
+    {"MOV A,PSW", Unchanged, {"8048与MCS51的PSW各位含义不同(8048低3位为堆栈指针)，请检查"}},
     {"MOV A,#12H", Unchanged, {}},
     {"MOV @R0,#12H", Unchanged, {}},
     {"MOV R7,A", Unchanged, {}},
-    {"MOV PSW,A", Unchanged, {}},
+    {"MOV PSW,A", Unchanged, {"8048与MCS51的PSW各位含义不同(8048低3位为堆栈指针)，请检查"}},
     {"MOV A,PC", Commented, {"对程序指针PC的操作"}},
     {"MOV STS,A", Commented, {"操作数错误"}},
     {"MOV R00,A", Commented, {"操作数错误"}},
@@ -125,7 +135,7 @@ const RuleRow ruleRows[] = {
     {"JNF1 L", Commented, {"MCS51无F1标志"}},
     // Banks, interrupts, timer.
     {"SEL RB0", "CLR RS0", {}},
-    {"SEL RB1", "SETB RS0", {}},
+    {"SEL RB1", "SETB RS0", {"SEL RB1改为SETB RS0，寄存器区1(08H-0FH)与复位后的堆栈重叠，请设置SP"}},
     {"SEL MB0", Commented, {"MCS51无此功能"}},
     {"SEL MB1", Commented, {"MCS51无此功能"}},
     {"SEL RB2", Commented, {"操作数错误"}},
@@ -148,7 +158,7 @@ const RuleRow ruleRows[] = {
     {"ANLD P6,A", Commented, {"对8243扩展芯片的操作"}},
     {"MOVP A,@A", Commented, {"对程序指针PC的操作"}},
     {"JMPP @A", Commented, {"对程序指针PC的操作"}},
-    {"MOVP3 A,@A", Commented, {}},
+    {"MOVP3 A,@A", Commented, {"MOVP3未转换，请改用MOVC A,@A+DPTR查第3页的表格"}},
     // First words no rule knows.
     {"X EQU 30H", Commented, {"操作码错误 "}},
     {"SUBB A,R0", Commented, {"操作码错误 "}},
@@ -184,8 +194,8 @@ TEST_P(PortRuleRows, TranslationAndReport)
 INSTANTIATE_TEST_SUITE_P(Table, PortRuleRows, ::testing::ValuesIn(ruleRows),
                          [](const auto& info) { return porttest::rowName(info.param.statement); });
 
-// Every rule ends in a case that takes any operand, and a rule's rows agree
-// on how they split, so that no statement falls through the table.
+// Every rule ends in a case that takes any operand text, and a rule's rows
+// agree on how they split, so that no statement falls through the table.
 TEST(PortRuleTable48, EveryRuleEndsInACatchAll)
 {
     const auto& table = PortRuleTable48;
@@ -195,7 +205,7 @@ TEST(PortRuleTable48, EveryRuleEndsInACatchAll)
             EXPECT_EQ(table[i + 1].split, table[i].split) << table[i].mnemonics.toString().toStdString();
             continue;
         }
-        EXPECT_TRUE(table[i].op1.isEmpty() && table[i].op2.isEmpty())
+        EXPECT_TRUE(table[i].op1.isEmpty() && table[i].op2.isEmpty() && table[i].when == nullptr)
             << table[i].mnemonics.toString().toStdString();
     }
 }

@@ -29,7 +29,7 @@ protected:
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 };
 
-// A GBK source with comments in Chinese, TABs and blanks, three problems.
+// A GBK source with comments in Chinese, TABs and blanks, four problems.
 const char* const FixtureSource =
     ";闪灯程序\r\n"
     "START:  MOV A,#0FFH   ;全亮\r\n"
@@ -64,10 +64,11 @@ const char* const FixtureOutput =
     "\r\n";
 
 const char* const FixtureReport =
-    "    转换过程发现 3处不能转换。\r\n\r\n"
+    "    转换过程发现 4处不能转换。\r\n\r\n"
     " 1\t第 5行\tMCS51无F1标志\r\n"
     " 2\t第 6行\tMCS51无F1标志\r\n"
     " 3\t第 8行\tMCS51无此功能\r\n"
+    " 4\t第 12行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"
     "\r\n";
 
 TEST_F(PortRunTest, GbkSourceGivesExactOutputAndReport)
@@ -77,7 +78,7 @@ TEST_F(PortRunTest, GbkSourceGivesExactOutputAndReport)
     ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
     EXPECT_TRUE(sameBytes(readFile(path("blink51.asm")), gbk(FixtureOutput)));
     EXPECT_EQ(run.question(),
-              QStringLiteral("转换过程发现 3处不能转换。\r\n打开转换后的程序吗？"));
+              QStringLiteral("转换过程发现 4处不能转换。\r\n打开转换后的程序吗？"));
     // The report waits for the answer.
     EXPECT_FALSE(QFile::exists(path("blink51.err")));
     ASSERT_TRUE(run.writeReport());
@@ -88,15 +89,74 @@ TEST_F(PortRunTest, GbkSourceGivesExactOutputAndReport)
 TEST_F(PortRunTest, CleanSourceReportsSuccess)
 {
     // A lone CR ends a line as well.
-    writeFile(path("a.asm"), "\tJMP X\rX:\tMOVP3 A,@A\r\n\tend");
+    writeFile(path("a.asm"), "\tJMP X\rX:\tIN A,P1\r\n\tend");
     PortRun run(path("a.asm"), path("b.asm"));
     ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
     EXPECT_EQ(run.question(), QStringLiteral("转换成功，没有发现问题！\r\n打开转换后程序吗？"));
     ASSERT_TRUE(run.writeReport());
     EXPECT_TRUE(sameBytes(readFile(path("b.asm")),
                           gbk(";由MCS48源程序转换得MCS51程序\r\n;Tessaly\r\n;Corvane\r\n;Ildmar\r\n"
-                              "\tAJMP  X\r\nX:\t;X:\tMOVP3 A,@A\r\n\tend\r\n\r\n")));
+                              "\tAJMP  X\r\nX:\tMOV  A,P1\r\n\tend\r\n\r\n")));
     EXPECT_TRUE(sameBytes(readFile(path("b.err")), gbk("    转换成功，没有发现问题！\r\n")));
+}
+
+// Statements that port but no longer do the same each leave one entry:
+// the timer entry at 7 (not the external one at 3), RETR, bank 1, both PSW
+// moves and MOVP3; the ported text is the same as without the entries.
+TEST_F(PortRunTest, ChangedMeaningsAreReported)
+{
+    writeFile(path("t.asm"), gbk(";8048定时器中断\r\n"
+                                 "\tORG 0\r\n"
+                                 "\tJMP MAIN\r\n"
+                                 "\tORG 0003H\r\n"
+                                 "\tJMP EXT\r\n"
+                                 "\tORG 0007H\r\n"
+                                 "\tJMP TICK\r\n"
+                                 "MAIN:\tMOV A,#0\r\n"
+                                 "\tJMP MAIN\r\n"
+                                 "EXT:\tRETR\r\n"
+                                 "TICK:\tSEL RB1\r\n"
+                                 "\tMOV A,PSW\t;save\r\n"
+                                 "\tMOVP3 A,@A\r\n"
+                                 "\tMOV PSW,A\r\n"
+                                 "\tSEL RB0\r\n"
+                                 "\tRETR\r\n"
+                                 "\tEND\r\n"));
+    PortRun run(path("t.asm"), path("t51.asm"));
+    ASSERT_EQ(run.portAndWriteOutput(), Outcome::Ported);
+    EXPECT_TRUE(sameBytes(readFile(path("t51.asm")),
+                          gbk(";由MCS48源程序转换得MCS51程序\r\n;Tessaly\r\n;Corvane\r\n;Ildmar\r\n"
+                              ";8048定时器中断\r\n"
+                              "\tORG 0\r\n"
+                              "\tAJMP  MAIN\r\n"
+                              "\tORG 0003H\r\n"
+                              "\tAJMP  EXT\r\n"
+                              "\tORG 0007H\r\n"
+                              "\tAJMP  TICK\r\n"
+                              "MAIN:\tMOV A,#0\r\n"
+                              "\tAJMP  MAIN\r\n"
+                              "EXT:\tRETI\r\n"
+                              "TICK:\tSETB RS0\r\n"
+                              "\tMOV A,PSW\t;save\r\n"
+                              "\t;\tMOVP3 A,@A\r\n"
+                              "\tMOV PSW,A\r\n"
+                              "\tCLR RS0\r\n"
+                              "RETI\r\n"
+                              "\tEND\r\n"
+                              "\r\n")));
+    EXPECT_EQ(run.question(), QStringLiteral("转换过程发现 7处不能转换。\r\n打开转换后的程序吗？"));
+    ASSERT_TRUE(run.writeReport());
+    EXPECT_TRUE(sameBytes(
+        readFile(path("t51.err")),
+        gbk("    转换过程发现 7处不能转换。\r\n\r\n"
+            " 1\t第 6行\t8048定时器中断入口0007H，MCS51定时器0中断入口为000BH\r\n"
+            " 2\t第 10行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"
+            " 3\t第 11行\tSEL RB1改为SETB RS0，寄存器区1(08H-0FH)与复位后的堆栈重叠，请设置SP\r\n"
+            " 4\t第 12行\t8048与MCS51的PSW各位含义不同(8048低3位为堆栈指针)，请检查\r\n"
+            " 5\t第 13行\tMOVP3未转换，请改用MOVC A,@A+DPTR查第3页的表格\r\n"
+            " 6\t第 14行\t8048与MCS51的PSW各位含义不同(8048低3位为堆栈指针)，请检查\r\n"
+            " 7\t第 16行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"
+            "\r\n")));
 }
 
 TEST(PortSummary, QuestionsAndReportHeads)

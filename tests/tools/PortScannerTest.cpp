@@ -51,9 +51,9 @@ const ScanRow scanRows[] = {
     {"LeadingBlanks", {"   jmp  start"}, {"\tAJMP  START"}, ""},
     {"UnchangedKeepsItsLayout", {"  loop:  mov a,#1 ;x"}, {"  loop:  mov a,#1 ;x"}, ""},
     // Finish A: no TAB in front of a result without a label.
-    {"TabRetr", {"\tRETR"}, {"RETI"}, ""},
-    {"RetrComment", {"RETR ;back"}, {"\tRETI"}, ""},
-    {"LabelRetr", {"x: retr"}, {"X:\tRETI"}, ""},
+    {"TabRetr", {"\tRETR"}, {"RETI"}, " 1\t第 1行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"},
+    {"RetrComment", {"RETR ;back"}, {"\tRETI"}, " 1\t第 1行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"},
+    {"LabelRetr", {"x: retr"}, {"X:\tRETI"}, " 1\t第 1行\tRETR改为RETI，寄存器区和标志不会恢复\r\n"},
     {"JmpAlone", {"jmp"}, {"AJMP  "}, ""},
     {"TabBad", {"\tBAD"}, {";\tBAD"}, " 1\t第 1行\t操作码错误 \r\n"},
     // Two-line replacements; the second line starts in column 1.
@@ -64,7 +64,7 @@ const ScanRow scanRows[] = {
      {"\tNOP", "L5: MOVD A,P4"},
      {"\tNOP", "L5:\t;L5: MOVD A,P4"},
      " 1\t第 2行\t对8243扩展芯片的操作\r\n"},
-    {"MovP3Silent", {"\tmovp3 a,@a"}, {"\t;\tmovp3 a,@a"}, ""},
+    {"MovP3", {"\tmovp3 a,@a"}, {"\t;\tmovp3 a,@a"}, " 1\t第 1行\tMOVP3未转换，请改用MOVC A,@A+DPTR查第3页的表格\r\n"},
     {"SurplusOperand", {"\tclr a,c"}, {"\tclr a,c"}, " 1\t第 1行\t操作数过多\r\n"},
     {"NameBeforeEqu", {"X EQU 30H"}, {"\t;X EQU 30H"}, " 1\t第 1行\t操作码错误 \r\n"},
     {"EquWithoutValue", {"y: equ"}, {"y: equ"}, ""},
