@@ -166,7 +166,7 @@ QByteArray Writer::memoHeader(std::uint32_t length, std::uint8_t kind, std::uint
 {
     QByteArray h(LongValueHeaderSize, '\0');
     auto* p = reinterpret_cast<std::uint8_t*>(h.data());
-    qToLittleEndian<std::uint32_t>((length & 0x3FFFFFFFu) | (std::uint32_t(kind) << 24), p);
+    qToLittleEndian<std::uint32_t>((length & MaxLongValueLength) | (std::uint32_t(kind) << 24), p);
     qToLittleEndian<std::uint32_t>(pageRow, p + 4);
     return h;
 }
@@ -306,7 +306,7 @@ bool Writer::encodeRows(TablePlan& t, const Table& source, QString* error)
                 }
                 f.bytes = bytes;
             } else {
-                if (bytes.size() > 0x3FFFFFFF) {
+                if (bytes.size() > qsizetype(MaxLongValueLength)) {
                     if (error)
                         *error = QStringLiteral("table %1: memo too long").arg(t.name);
                     return false;
