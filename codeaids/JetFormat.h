@@ -1,13 +1,15 @@
 #pragma once
 // Facts of the Jet3/Jet4 (Access 97/2000) file format that both our writer
 // and the library reader's own checks need: page sizes, the masked region
-// of page 0 and the database password kept in it, and the page walks that
-// prove a table's pages lie inside the file.
+// of page 0 and the database password kept in it, and the page and row
+// walks that prove a table's pages, rows and long values lie inside the
+// file.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace jet {
 
@@ -33,10 +35,26 @@ inline constexpr int passwordBytes(Version v) { return v == Version::Jet3 ? 20 :
 inline constexpr int SortOrderOffset4 = 0x6E;
 inline constexpr int CreationDateOffset = 0x72;
 
-// Data and long-value pages: the row count, then the row offsets.
+// Data and long-value pages: the row count, then the row offsets, each
+// with two flags above its 13 bits. Rows flagged 4000H (deleted or moved
+// away) are skipped by readers.
 inline constexpr int rowCountOffset(Version v) { return v == Version::Jet3 ? 0x08 : 0x0C; }
 inline constexpr int RowOffsetMask = 0x1FFF;
+inline constexpr int RowSkippedFlag = 0x4000;
 inline constexpr int CatalogPage = 2;
+inline constexpr char LongValueTag[] = "LVAL";   // at 04H of a long-value page, in place of the owner
+
+// Column types.
+inline constexpr std::uint8_t TypeOle = 0x0B;
+inline constexpr std::uint8_t TypeMemo = 0x0C;
+
+// A memo or OLE field starts with a 12-byte header: the length (24 bits)
+// and a kind (the top byte), then the page/row of its long value.
+inline constexpr int LongValueHeaderSize = 12;
+inline constexpr std::uint32_t MaxLongValueLength = 0x00FFFFFF;
+inline constexpr std::uint8_t LongValueInline = 0x80;    // the bytes follow the header
+inline constexpr std::uint8_t LongValueOneRow = 0x40;    // in one long-value row
+inline constexpr std::uint8_t LongValueChain = 0x00;     // in rows each led by the next's page/row
 
 // Page types.
 inline constexpr std::uint8_t PageData = 0x01;
@@ -73,6 +91,28 @@ QByteArray makeHeader(Version version, const QString& password, double created, 
 // True when the table-definition page and the pages its used-pages map
 // names lie inside the file and have the expected types.
 bool tablePagesInside(const QByteArray& file, const Header& header, std::uint32_t tdefPage);
+
+// A column as a reader finds it in a row, from the table definition.
+struct ColumnShape {
+    std::uint8_t type = 0;
+    bool fixed = false;
+    int fixedOffset = 0;   // after the column count
+    int fixedSize = 0;
+    int varIndex = 0;      // in the row's table of variable-column offsets
+    int nullBit = 0;       // the highest null-mask bit a reader may test
+};
+
+struct TableShape {
+    bool variableColumns = false;
+    std::vector<ColumnShape> columns;   // in the order the reader takes a row apart
+};
+
+// True when every row on the table's data pages lies on its page below
+// the row offsets, every row a reader takes apart holds the fields it
+// names, and every memo or OLE field's header agrees with its inline bytes
+// or names long-value rows inside the file that add up to its length.
+bool tableRowsSound(const QByteArray& file, const Header& header, std::uint32_t tdefPage,
+                    const TableShape& shape);
 
 // Jet3 text is GBK: the bytes, or nullopt when a character has none.
 std::optional<QByteArray> encodeJet3(const QString& text);

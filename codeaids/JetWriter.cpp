@@ -19,7 +19,7 @@ Row textRow(const QStringList& texts)
 
 namespace {
 
-enum : std::uint8_t { TypeInt = 0x03, TypeLong = 0x04, TypeText = 0x0A, TypeOle = 0x0B, TypeMemo = 0x0C };
+enum : std::uint8_t { TypeInt = 0x03, TypeLong = 0x04, TypeText = 0x0A };
 enum : std::uint8_t { FlagFixed = 0x01, FlagUpdatable = 0x02 };
 constexpr std::uint32_t SystemTableFlags = 0x80000002u;
 constexpr int MaxNameLength = 64;
@@ -76,7 +76,7 @@ private:
         p[1] = 0x01;
         qToLittleEndian<std::uint16_t>(std::uint16_t(m_ps - m_rco - 2), p + 2);
         if (longValues)
-            std::memcpy(p + 4, "LVAL", 4);
+            std::memcpy(p + 4, LongValueTag, 4);
         else
             qToLittleEndian<std::uint32_t>(owner, p + 4);
     }
@@ -164,9 +164,9 @@ bool Writer::encodeText(const QString& text, QByteArray& out, QString* error) co
 
 QByteArray Writer::memoHeader(std::uint32_t length, std::uint8_t kind, std::uint32_t pageRow) const
 {
-    QByteArray h(12, '\0');
+    QByteArray h(LongValueHeaderSize, '\0');
     auto* p = reinterpret_cast<std::uint8_t*>(h.data());
-    qToLittleEndian<std::uint32_t>((length & 0x3FFFFFFFu) | (std::uint32_t(kind) << 24), p);
+    qToLittleEndian<std::uint32_t>((length & MaxLongValueLength) | (std::uint32_t(kind) << 24), p);
     qToLittleEndian<std::uint32_t>(pageRow, p + 4);
     return h;
 }
@@ -306,13 +306,13 @@ bool Writer::encodeRows(TablePlan& t, const Table& source, QString* error)
                 }
                 f.bytes = bytes;
             } else {
-                if (bytes.size() > 0x3FFFFFFF) {
+                if (bytes.size() > qsizetype(MaxLongValueLength)) {
                     if (error)
                         *error = QStringLiteral("table %1: memo too long").arg(t.name);
                     return false;
                 }
                 memoText[size_t(i)] = bytes;
-                f.bytes = memoHeader(std::uint32_t(bytes.size()), 0x80, 0);
+                f.bytes = memoHeader(std::uint32_t(bytes.size()), LongValueInline, 0);
             }
         }
         // Memos inline while the row still fits a page, the rest in
@@ -328,10 +328,10 @@ bool Writer::encodeRows(TablePlan& t, const Table& source, QString* error)
                 length = int(packRow(t, fields).size());
             } else if (text.size() <= maxRow()) {
                 fields[size_t(i)].bytes =
-                    memoHeader(std::uint32_t(text.size()), 0x40, storeLongValue(text));
+                    memoHeader(std::uint32_t(text.size()), LongValueOneRow, storeLongValue(text));
             } else {
                 fields[size_t(i)].bytes =
-                    memoHeader(std::uint32_t(text.size()), 0x00, storeLongValue(text));
+                    memoHeader(std::uint32_t(text.size()), LongValueChain, storeLongValue(text));
             }
         }
         if (packRow(t, fields).size() > maxRow()) {

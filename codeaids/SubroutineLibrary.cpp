@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -74,6 +75,34 @@ LibraryRead failed(LibraryRead::Failure f, const QString& what)
 
 const std::array<const char*, 6> Fields = {"ml", "rk", "ck", "qv", "dz", "cx"};
 
+// The columns as libmdb will take a row apart.
+jet::TableShape shapeOf(const MdbTableDef& def)
+{
+    jet::TableShape shape;
+    shape.variableColumns = def.num_var_cols > 0;
+    for (guint i = 0; i < def.columns->len; ++i) {
+        const auto* c = static_cast<const MdbColumn*>(g_ptr_array_index(def.columns, i));
+        jet::ColumnShape col;
+        col.type = std::uint8_t(c->col_type);
+        col.fixed = c->is_fixed != 0;
+        col.fixedOffset = c->fixed_offset;
+        col.fixedSize = c->col_size;
+        col.varIndex = int(c->var_col_num);
+        col.nullBit = std::max(c->col_num, c->row_col_num);
+        shape.columns.push_back(col);
+    }
+    return shape;
+}
+
+// No row reaches libmdb before this check: from a damaged row offset or
+// memo header it reads memory it never wrote (a chain of long-value rows
+// of length 0 comes back as its unwritten text buffer).
+bool rowsSound(const QByteArray& bytes, const jet::Header& header, MdbTableDef* def,
+               std::uint32_t tdefPage)
+{
+    return def && mdb_read_columns(def) && jet::tableRowsSound(bytes, header, tdefPage, shapeOf(*def));
+}
+
 } // namespace
 
 LibraryRead readSubroutineTable(const QString& path, const QString& table, const QString& password)
@@ -104,7 +133,18 @@ LibraryRead readSubroutineTable(const QString& path, const QString& table, const
     qputenv("MDBICONV", "UTF-8");
     std::unique_ptr<MdbHandle, HandleCloser> mdb(
         mdb_open_buffer(bytes.data(), size_t(bytes.size()), MDB_NOFLAGS));
-    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE))
+    if (!mdb)
+        return failed(F::Unreadable, path);
+    // The catalog is a table too; its definition alone, as libmdb reads it.
+    MdbCatalogEntry catalog{};
+    catalog.mdb = mdb.get();
+    catalog.object_type = MDB_TABLE;
+    catalog.table_pg = jet::CatalogPage;
+    std::unique_ptr<MdbTableDef, TableFreer> catalogDef(mdb_read_table(&catalog));
+    if (!rowsSound(bytes, *header, catalogDef.get(), jet::CatalogPage))
+        return failed(F::Unreadable, path);
+    catalogDef.reset();
+    if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
         return failed(F::Unreadable, path);
 
     MdbCatalogEntry* entry = nullptr;
@@ -122,7 +162,7 @@ LibraryRead readSubroutineTable(const QString& path, const QString& table, const
         return failed(F::Unreadable, path);
 
     std::unique_ptr<MdbTableDef, TableFreer> def(mdb_read_table(entry));
-    if (!def || !mdb_read_columns(def.get()))
+    if (!rowsSound(bytes, *header, def.get(), std::uint32_t(entry->table_pg)))
         return failed(F::Unreadable, path);
 
     // A memo comes out whole: no decoded text is longer than twice the

@@ -2,7 +2,8 @@
 // The utility-subroutine library: an Access database `zcx.mdb` in the
 // scratch folder, one table per library, six text fields per routine. It
 // is read through libmdb, after our own checks of page 0, the file's
-// length and the database password against the password setting.
+// length, the database password against the password setting, and the
+// rows and memo headers of the catalog and of the table.
 
 #include <QList>
 #include <QString>

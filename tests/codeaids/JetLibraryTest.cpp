@@ -169,6 +169,10 @@ TEST_P(JetRoundTrip, WriterRefusesWhatTheFormatCannotHold)
         {"a row wider than its table", withRow({"a", "b", "c", "d", "e", "f", "g"})},
         {"a table named twice", twice},
         {"a password over 20 characters", database(GetParam(), {}, QString(21, QLatin1Char('p')))},
+        {"a memo over the 24 bits of its length",
+         withRow({"ml", "", "", "", "",
+                  QString(qsizetype(jet::MaxLongValueLength) / (GetParam() == Version::Jet4 ? 2 : 1) + 1,
+                          QLatin1Char('x'))})},
     };
     for (const Case& c : cases) {
         QString error;
