@@ -1,8 +1,8 @@
 #include "disassembler/ObjFile.h"
 
+#include "common/SameFile.h"
 #include "common/TextFile.h"
 
-#include <QFileInfo>
 #include <array>
 
 namespace objfile {
@@ -73,15 +73,9 @@ DecodeError decode(QByteArrayView text, QByteArray& out)
     return DecodeError::None;
 }
 
-bool sameFile(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 Outcome convert(Direction direction, const QString& input, const QString& output)
 {
-    if (sameFile(input, output))
+    if (filepath::sameFile(input, output))
         return Outcome::SameFile;
     QByteArray in;
     if (!textfile::readBytes(input, in))

@@ -22,12 +22,10 @@ enum class Direction { BinToObj, ObjToBin };
 
 enum class Outcome { Done, SameFile, CannotRead, CannotWrite, BadCharacter, OddDigits };
 
-// True when both paths name one existing file (symbolic links resolved).
-bool sameFile(const QString& a, const QString& b);
-
-// Converts input into output. Nothing is opened when both name one file;
-// the input is read whole before the output is written, and the output is
-// replaced only by a complete result.
+// Converts input into output. Nothing is opened when both name one file
+// (filepath::sameFile: links and other spellings included); the input is
+// read whole before the output is written, and the output is replaced only
+// by a complete result.
 Outcome convert(Direction direction, const QString& input, const QString& output);
 
 // The box text that reports an outcome.

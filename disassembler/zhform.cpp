@@ -1,6 +1,7 @@
 #include "disassembler/zhform.h"
 
 #include "common/Module1.h"
+#include "common/SameFile.h"
 #include "disassembler/ObjFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -684,6 +685,11 @@ void zhform::Command3_Click()
     // A worker may open its result in the editor, which unloads this
     // dialog: nothing of it is touched after the call.
     if (mode == Disassembly) {
+        // The assembly text would replace the image it is read from.
+        if (filepath::sameFile(Module1::CurrentFile, SecondFile)) {
+            CheckMessage(objfile::message(objfile::Outcome::SameFile));
+            return;
+        }
         if (CpuChoice == QLatin1String("0"))
             Disassemble51();
         else if (CpuChoice == QLatin1String("1"))

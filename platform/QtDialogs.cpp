@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -13,6 +14,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTranslator>
 
 namespace platform {
@@ -113,6 +115,11 @@ bool QtDialogs::printSetup(QPrinter& printer)
 {
     QPrintDialog dlg(&printer, activeParent());
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // A setup only takes the choices: nothing is printed on accepting.
+    for (QDialogButtonBox* buttons : dlg.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("确定"));
+    }
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -1,9 +1,12 @@
 #include "shell/Printing.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 
 #include "platform/RawByteFont.h"
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextLayout>
 #include <memory>
@@ -65,7 +68,12 @@ bool print(const QString& text, const QFont& font)
     return ok;
 }
 
-bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)
+namespace {
+
+// page: the printable part of a page in device pixels, painted from its
+// top left corner.
+bool paintText(QPagedPaintDevice& device, const QRectF& page, const QString& text,
+               const QFont& boxFont)
 {
     // Only the name, size, bold and italic are taken over.
     QFont font = platform::withRawBytes(QFont(boxFont.family()));
@@ -74,13 +82,12 @@ bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)
     font.setItalic(boxFont.italic());
 
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     painter.setFont(font);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const qreal width = page.width();
     const qreal height = page.height();
-    const QFontMetricsF fm(font, &printer);
+    const QFontMetricsF fm(font, &device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8);
@@ -89,7 +96,7 @@ bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)
     for (QString line : textfile::splitLines(text)) {
         // A lone LF inside a line breaks it on paper too.
         line.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-        QTextLayout layout(line, font, &printer);
+        QTextLayout layout(line, font, &device);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
@@ -99,7 +106,7 @@ bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)
             const QTextLine l = layout.lineAt(i);
             const qreal h = std::max(l.height(), fm.lineSpacing());
             if (y > 0 && y + h > height) {
-                if (!printer.newPage()) {
+                if (!device.newPage()) {
                     painter.end();
                     return false;
                 }
@@ -110,6 +117,36 @@ bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)
         }
     }
     return painter.end();
+}
+
+} // namespace
+
+bool printText(QPrinter& printer, const QString& text, const QFont& font)
+{
+    return paintText(printer, printer.pageRect(QPrinter::DevicePixel), text, font);
+}
+
+bool hasPrinter()
+{
+    return printer().outputFormat() == QPrinter::NativeFormat;
+}
+
+bool printPdf(const QString& text, const QFont& font, const QString& path)
+{
+    // Made in memory, so that the file is written through the same
+    // checked, all-or-nothing path as every other file of the program.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        const QPrinter& p = printer();
+        writer.setResolution(p.resolution());
+        writer.setPageLayout(p.pageLayout());
+        writer.setTitle(QFileInfo(path).fileName());
+        if (!paintText(writer, writer.pageLayout().paintRectPixels(writer.resolution()), text, font))
+            return false;
+    }
+    return textfile::writeBytes(path, pdf.data());
 }
 
 } // namespace printing

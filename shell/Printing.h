@@ -23,4 +23,13 @@ bool printText(QPrinter& printer, const QString& text, const QFont& font);
 // and prints again.
 bool print(const QString& text, const QFont& font);
 
+// True when the program's printer is a printer, not a PDF file (as it is
+// on a machine without one).
+bool hasPrinter();
+
+// The text as printText lays it out, in the printer's page layout, as a
+// PDF file that replaces path whole: on failure an older file stays as it
+// was.
+bool printPdf(const QString& text, const QFont& font, const QString& path);
+
 } // namespace printing

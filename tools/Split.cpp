@@ -1,5 +1,7 @@
 #include "tools/Split.h"
 
+#include "common/TextFile.h"
+
 #include <QFile>
 
 namespace imagetools {
@@ -46,10 +48,16 @@ SplitResult split(const QString& input, qint64 size, const SplitParts& parts)
         return {SplitOutcome::Failed, FileFailure::read(input)};
     in.close();
     const qsizetype cut = qsizetype(qMin<qint64>(size, bytes.size()));
-    if (!writeWhole(parts.first, bytes.left(cut)))
+    // Both parts are written whole before either replaces its older file,
+    // so that a failure never leaves a new first part beside an old second.
+    textfile::AtomicFile first(parts.first);
+    textfile::AtomicFile second(parts.second);
+    if (!first.open() || !first.write(QByteArrayView(bytes).first(cut)))
         return {SplitOutcome::Failed, FileFailure::write(parts.first)};
-    if (!writeWhole(parts.second, bytes.mid(cut)))
+    if (!second.open() || !second.write(QByteArrayView(bytes).sliced(cut)))
         return {SplitOutcome::Failed, FileFailure::write(parts.second)};
+    if (!textfile::commitAll({&first, &second}))
+        return {SplitOutcome::Failed, FileFailure::write(first.failed() ? parts.first : parts.second)};
     return {SplitOutcome::Done, {}};
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +189,28 @@ TEST_P(Disassemble, SecondRunInTheSameDialog)
     ASSERT_EQ(scripted().messages.size(), 2);
     EXPECT_EQ(shown(1), expected(Question, Buttons::YesNo));
     EXPECT_EQ(bytes(path("out.asm")), GetParam().oneByteFile);
+}
+
+// The image chosen again as the output, under a hard link that shares no
+// spelling with it: refused before the run, the image kept.
+TEST_P(Disassemble, OutputNamingTheInputIsRefused)
+{
+    write(path("in.bin"), GetParam().program);
+    ASSERT_EQ(::link(QFile::encodeName(path("in.bin")).constData(),
+                     QFile::encodeName(path("other.bin")).constData()),
+              0);
+    ASSERT_TRUE(frame().trigger(QString::fromLatin1(GetParam().command)));
+    dialog()->Text1->setText(path("in.bin"));
+    dialog()->Text2->setText(path("other.bin"));
+    dialog()->Command3_Click();
+    ASSERT_EQ(scripted().messages.size(), 1);
+    EXPECT_EQ(scripted().messages[0].text, QStringLiteral("转换后的文件不能与待转换的文件相同！"));
+    EXPECT_EQ(scripted().messages[0].title, QStringLiteral("信息"));
+    EXPECT_EQ(scripted().messages[0].icon, Icon::Exclamation);
+    EXPECT_EQ(scripted().messages[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(bytes(path("in.bin")), GetParam().program);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_NE(dialog(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCpus, Disassemble, ::testing::ValuesIn(kCpus),

@@ -15,6 +15,7 @@
 #include "shell/editForm.h"
 #include "shell/frmAbout.h"
 #include "shell/zcForm.h"
+#include "support/Rows.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -867,41 +869,83 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertRow{"RefusedObjCreatesNoOutput", "obj to bin", "xyz", std::nullopt, std::nullopt, BadChar}),
     [](const auto& info) { return std::string(info.param.name); });
 
+using rows::PrintTo;
+
+// How the output box names the input.
+enum class Naming { Same, Spelled, SymLink, HardLink };
+
 struct SameFileRow {
     const char* name;
     const char* mode;
-    bool viaLink;
+    const char* cpu;
+    Naming naming;
 };
 
 class SameFile : public ZhformTest, public ::testing::WithParamInterface<SameFileRow> {};
 
+// Refused before any worker runs: the input keeps its bytes.
 TEST_P(SameFile, OneFileOnBothSidesIsRefusedAndKept)
 {
     const SameFileRow& r = GetParam();
     zhform* d = recording();
     d->Label1->setText(QString::fromUtf8(r.mode));
+    d->CpuChoice = QString::fromLatin1(r.cpu);
     const QByteArray content = QByteArray(r.mode).startsWith("obj") ? "0102" : "\x01\x02";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     const QString input = file(QStringLiteral("in.dat"), content);
     QString output = input;
-    if (r.viaLink) {
+    switch (r.naming) {
+    case Naming::Same: break;
+    case Naming::Spelled: output = path("sub/../in.dat"); break;
+    case Naming::SymLink:
         output = path("link.dat");
         ASSERT_TRUE(QFile::link(input, output));
+        break;
+    case Naming::HardLink:
+        output = path("hard.dat");
+        ASSERT_EQ(::link(QFile::encodeName(input).constData(), QFile::encodeName(output).constData()), 0);
+        break;
     }
     d->Text1->setText(input);
     d->Text2->setText(output);
     d->Command3_Click();
 
     EXPECT_EQ(bytes(input), content);
-    EXPECT_EQ(QFileInfo(output).isSymLink(), r.viaLink);
+    EXPECT_EQ(bytes(output), content);
+    EXPECT_EQ(QFileInfo(output).isSymLink(), r.naming == Naming::SymLink);
+    EXPECT_TRUE(g_workers.isEmpty()) << g_workers.join(' ').toStdString();
     EXPECT_EQ(onlyBox(), describe(QStringLiteral("转换后的文件不能与待转换的文件相同！"), Info, Icon::Exclamation, Buttons::YesNo));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SameFile,
-                         ::testing::Values(SameFileRow{"BinToObj", "bin to obj", false},
-                                           SameFileRow{"ObjToBin", "obj to bin", false},
-                                           SameFileRow{"BinToObjLink", "bin to obj", true},
-                                           SameFileRow{"ObjToBinLink", "obj to bin", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SameFile,
+    ::testing::Values(SameFileRow{"BinToObj", "bin to obj", "0", Naming::Same},
+                      SameFileRow{"ObjToBin", "obj to bin", "0", Naming::Same},
+                      SameFileRow{"BinToObjLink", "bin to obj", "0", Naming::SymLink},
+                      SameFileRow{"ObjToBinLink", "obj to bin", "0", Naming::SymLink},
+                      SameFileRow{"BinToObjHardLink", "bin to obj", "0", Naming::HardLink},
+                      SameFileRow{"Disassemble51", "反汇编", "0", Naming::Same},
+                      SameFileRow{"Disassemble48", "反汇编", "1", Naming::Same},
+                      SameFileRow{"Disassemble51Spelled", "反汇编", "0", Naming::Spelled},
+                      SameFileRow{"Disassemble51Link", "反汇编", "0", Naming::SymLink},
+                      SameFileRow{"Disassemble48Link", "反汇编", "1", Naming::SymLink},
+                      SameFileRow{"Disassemble51HardLink", "反汇编", "0", Naming::HardLink},
+                      SameFileRow{"Disassemble48HardLink", "反汇编", "1", Naming::HardLink}),
+    rows::byName);
+
+// Porting may rewrite its source in place.
+TEST_F(ZhformTest, PortingOntoItsOwnInputStillRuns)
+{
+    zhform* d = recording();
+    d->Label1->setText(QStringLiteral("源程序移植"));
+    d->CpuChoice = QStringLiteral("0");
+    const QString input = file(QStringLiteral("in.asm"));
+    d->Text1->setText(input);
+    d->Text2->setText(input);
+    d->Command3_Click();
+    EXPECT_EQ(g_workers, QStringList{QStringLiteral("Port48To51")});
+    EXPECT_TRUE(scripted().messages.isEmpty());
+}
 
 TEST_F(ZhformTest, MissingOutputFolderIsReportedAndNothingIsCreated)
 {

@@ -2,13 +2,16 @@
 // windows name, the tab stops of plain boxes, Qt's dialogs in Chinese and
 // the folder a file dialog opens in.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -165,6 +168,29 @@ TEST(QtFileDialog, SpeaksChineseAndOpensInTheGivenFolder)
     EXPECT_EQ(seenFolder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(seenType, QStringLiteral("文件夹"));
     EXPECT_EQ(seenLookIn, QStringLiteral("查找范围："));
+}
+
+// The setup only takes the printer's settings: its accept button says so.
+TEST(QtPrintSetup, AcceptButtonReadsOk)
+{
+    platform::installChineseTranslation();
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        for (QDialogButtonBox* buttons : dlg->findChildren<QDialogButtonBox*>()) {
+            for (QAbstractButton* b : buttons->buttons()) {
+                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    seen << b->text();
+            }
+        }
+        dlg->reject();
+    });
+    platform::QtDialogs qt;
+    QPrinter printer;
+    EXPECT_FALSE(qt.printSetup(printer));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("确定")});
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "tools/Merge.h"
 #include "tools/Split.h"
 
+#include "common/TextFile.h"
 #include "support/QtPrint.h"
 #include "ToolFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include "support/Rows.h"
@@ -146,6 +148,69 @@ TEST_F(Split, FailuresNameTheFile)
     EXPECT_EQ(failureText(unwritable.failure), "无法写入文件：" + parts.first);
     EXPECT_FALSE(QFile::exists(parts.second));
 }
+
+// A disk that fills after `room` bytes, or a folder where a part goes:
+// either both parts are new or both keep their older bytes.
+struct SplitFaultRow {
+    const char* name;
+    qint64 room;           // -1: no limit
+    const char* folderAt;  // part name that is a folder, or ""
+    const char* failed;    // part named in the failure, or "" for success
+};
+
+class SplitFault : public ToolFiles, public ::testing::WithParamInterface<SplitFaultRow> {
+protected:
+    void TearDown() override { textfile::simulateDiskRoom(-1); }
+};
+
+TEST_P(SplitFault, LeavesBothPartsOldOrBothNew)
+{
+    const SplitFaultRow& r = GetParam();
+    const QByteArray data = pattern(1030);
+    const QString in = file("rom.bin", data);
+    const SplitParts parts = splitPartNames(in);
+    file("rom_1.bin", "older first");
+    file("rom_2.bin", "older second");
+    if (*r.folderAt) {
+        ASSERT_TRUE(QFile::remove(path(r.folderAt)));
+        ASSERT_TRUE(QDir().mkdir(path(r.folderAt)));
+    }
+    textfile::simulateDiskRoom(r.room);
+    const SplitResult result = split(in, 1024, parts);
+    textfile::simulateDiskRoom(-1);
+
+    // A part as it is now, or as it was before the split.
+    const auto now = [](const QString& part) {
+        return QFileInfo(part).isDir() ? QByteArray("<folder>") : bytes(part);
+    };
+    const auto before = [&](const char* name, const char* older) {
+        return QByteArray(qstrcmp(r.folderAt, name) == 0 ? "<folder>" : older);
+    };
+    if (!*r.failed) {
+        EXPECT_EQ(result.outcome, SplitOutcome::Done);
+        EXPECT_TRUE(now(parts.first) == data.left(1024));
+        EXPECT_TRUE(now(parts.second) == data.mid(1024));
+    } else {
+        EXPECT_EQ(result.outcome, SplitOutcome::Failed);
+        EXPECT_EQ(failureText(result.failure), "无法写入文件：" + path(r.failed));
+        EXPECT_EQ(now(parts.first), before("rom_1.bin", "older first"));
+        EXPECT_EQ(now(parts.second), before("rom_2.bin", "older second"));
+    }
+    // No temporary file is left beside the parts.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"rom.bin", "rom_1.bin", "rom_2.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SplitFault,
+    ::testing::Values(SplitFaultRow{"FullAtOnce", 0, "", "rom_1.bin"},
+                      SplitFaultRow{"FullInsideTheFirstPart", 1000, "", "rom_1.bin"},
+                      SplitFaultRow{"FullAfterTheFirstPart", 1024, "", "rom_2.bin"},
+                      SplitFaultRow{"FullOneByteBeforeTheEnd", 1029, "", "rom_2.bin"},
+                      SplitFaultRow{"JustRoomEnough", 1030, "", ""},
+                      SplitFaultRow{"FirstPartIsAFolder", -1, "rom_1.bin", "rom_1.bin"},
+                      SplitFaultRow{"SecondPartIsAFolder", -1, "rom_2.bin", "rom_2.bin"}),
+    rows::byName);
 
 TEST(SplitTexts, MessageAndResult)
 {

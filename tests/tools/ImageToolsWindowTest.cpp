@@ -4,6 +4,7 @@
 
 #include "disassembler/zhform.h"
 
+#include "common/TextFile.h"
 #include "shell/MDIForm1.h"
 #include "shell/WindowManager.h"
 #include "support/ScriptedDialogs.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +205,50 @@ TEST_F(WindowTest, UnwritablePartIsReported)
     EXPECT_EQ(boxes(), QStringList{result("无法写入文件：" + path("rom_1.bin"))});
     EXPECT_FALSE(QFile::exists(path("rom_2.bin")));
 }
+
+// The second part cannot be written: the first keeps its older bytes too,
+// and the result text is not shown.
+struct SplitSecondFailsRow {
+    const char* name;
+    bool fullDisk;  // else rom_2.bin is a folder
+};
+
+class SplitSecondFails : public WindowTest, public ::testing::WithParamInterface<SplitSecondFailsRow> {
+protected:
+    void TearDown() override
+    {
+        textfile::simulateDiskRoom(-1);
+        WindowTest::TearDown();
+    }
+};
+
+TEST_P(SplitSecondFails, KeepsBothOlderParts)
+{
+    zhform* d = open("dmcf");
+    d->Text1->setText(file("rom.bin", pattern(1500)));
+    d->Combo3->setEditText("1KB");
+    file("rom_1.bin", "older first");
+    if (GetParam().fullDisk) {
+        file("rom_2.bin", "older second");
+        textfile::simulateDiskRoom(1024);
+    } else {
+        ASSERT_TRUE(QDir().mkdir(path("rom_2.bin")));
+    }
+    d->Command3_Click();
+    textfile::simulateDiskRoom(-1);
+    EXPECT_EQ(boxes(), QStringList{result("无法写入文件：" + path("rom_2.bin"))});
+    EXPECT_EQ(bytes(path("rom_1.bin")), "older first");
+    if (GetParam().fullDisk)
+        EXPECT_EQ(bytes(path("rom_2.bin")), "older second");
+    else
+        EXPECT_TRUE(QFileInfo(path("rom_2.bin")).isDir());
+    EXPECT_EQ(d->Label4->text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SplitSecondFails,
+                         ::testing::Values(SplitSecondFailsRow{"FullDiskAfter1024Bytes", true},
+                                           SplitSecondFailsRow{"SecondPartIsAFolder", false}),
+                         rows::byName);
 
 // --- Merge -----------------------------------------------------------------------
 
