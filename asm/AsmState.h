@@ -117,6 +117,7 @@ inline constexpr QStringView Opcode = u"操作码错误";
 inline constexpr QStringView TooManyOperands = u"操作数过多";
 inline constexpr QStringView DuplicateLabel = u"标号重复定义";
 inline constexpr QStringView Overlap = u"地址重叠";
+inline constexpr QStringView AddressRange = u"地址越界";   // code past FFFFH
 } // namespace msg
 
 using errorreport::ErrorLine;

@@ -80,6 +80,14 @@ void Run48::passOne()
     st.Duplicates.clear();
 
     const auto onLabel = [this](QStringView label, QStringView rest) {
+        // Past FFFFH a new label has no address: it stays undefined, and
+        // its line reports 地址越界 when it holds code. An EQU value is no
+        // address.
+        if (st.PC >= AsmState::CodeSize && st.Labels.indexOf(label) < 0) {
+            st.SplitOneOperand(rest);
+            if (st.OperandSlots[0] != u"EQU" || equValue(rest).isEmpty())
+                return;
+        }
         const int i = definePassOneLabel(st, label);
         if (i < 0)
             return;
@@ -125,7 +133,11 @@ void Run48::passTwo()
     bool ended = false;
     while (!ended && !source.atEnd()) {
         field.resize(0);
-        appendAddressField(field, st.PC); // an address above FFFFH ends the run here
+        // Past FFFFH there is no address to show; the code reports 地址越界.
+        if (st.PC < AsmState::CodeSize)
+            appendAddressField(field, st.PC);
+        else
+            field += BlankField;
         if (!source.next(raw))
             break;
         if (view)

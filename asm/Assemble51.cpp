@@ -104,11 +104,16 @@ void Run51::passOne()
     st.Duplicates.clear();
 
     const auto onLabel = [this](QStringView label, QStringView rest) {
+        st.SplitMnemonic(rest);
+        const bool equ = st.OperandSlots[0] == u"EQU";
+        // Past FFFFH a new label has no address: it stays undefined, and
+        // its line reports 地址越界 when it holds code.
+        if (!equ && st.PC >= AsmState::CodeSize && st.Labels.indexOf(label) < 0)
+            return;
         const int i = definePassOneLabel(st, label);
         if (i < 0)
             return;
-        st.SplitMnemonic(rest);
-        if (st.OperandSlots[0] == u"EQU") {
+        if (equ) {
             if (st.OperandSlots[1].isEmpty())
                 throw PassOneLimit{runmsg::EquWithoutValue};
             st.Labels.setValue(i, st.czs1(st.OperandSlots[1]));
@@ -150,7 +155,11 @@ void Run51::passTwo()
     bool ended = false;
     while (!ended && !source.atEnd()) {
         field.resize(0); // keeps the buffer
-        appendAddressField(field, st.PC); // an address above FFFFH ends the run here
+        // Past FFFFH there is no address to show; the code reports 地址越界.
+        if (st.PC < AsmState::CodeSize)
+            appendAddressField(field, st.PC);
+        else
+            field += BlankField;
         if (!source.next(raw))
             break;
         if (view)

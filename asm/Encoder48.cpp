@@ -113,7 +113,7 @@ QString accumulatorOnly(AsmState& st, std::int32_t pc, const QString& operands,
     if (st.OperandSlots[0] != u"A") {
         st.ErrIllegalOperand();
         if (zeroText)
-            o.text = QStringLiteral("00");
+            o.fail(u"00");
     }
     return o.text;
 }

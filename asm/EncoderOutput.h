@@ -56,33 +56,55 @@ inline void padWithTab(QString& text)
 
 // Bytes of one statement, stored as they are produced, and its hex text.
 // A statement that stores over a different byte of an earlier one is
-// reported once (地址重叠); its bytes are stored all the same.
+// reported once (地址重叠); its bytes are stored all the same. One that runs
+// past FFFFH is reported once (地址越界): the bytes past the end are neither
+// stored nor shown, so the listing never needs an address above FFFFH.
 struct EncoderOutput {
     AsmState& st;
     std::int32_t pc;
     int n = 0;
     QString text;
     bool overlapReported = false;
+    bool rangeReported = false;
 
     EncoderOutput(AsmState& s, std::int32_t p) : st(s), pc(p) { text.reserve(16); }
 
+    // True (after reporting it once) for an address past the code space.
+    bool pastTheEnd(std::int64_t address)
+    {
+        if (address < AsmState::CodeSize)
+            return false;
+        if (!rangeReported) {
+            rangeReported = true;
+            st.reportError(msg::AddressRange);
+        }
+        return true;
+    }
     void byte(int value)
     {
-        const std::int64_t address = std::int64_t(pc) + n;
-        if (address > 0xFFFF)
-            throw AssemblyAbort(AssemblyAbort::Reason::Index, "code address above FFFFH");
+        const std::int64_t address = std::int64_t(pc) + n++;
+        if (pastTheEnd(address))
+            return;
         if (st.store(static_cast<std::int32_t>(address), static_cast<std::uint8_t>(value))
             && !overlapReported) {
             overlapReported = true;
             st.reportError(msg::Overlap);
         }
         appendHex(text, static_cast<std::uint8_t>(value));
-        ++n;
     }
-    // Zeros in the text for bytes an error left out (nothing is stored).
-    void skip(QLatin1StringView zeros) { text += zeros; }
-    // Replaces the text (the bytes stored so far stay).
-    void fail(QStringView zeros) { text = zeros.toString(); }
+    // Zeros in the text for bytes an error left out (nothing is stored),
+    // two a byte, up to the end of the code space.
+    void skip(QLatin1StringView zeros)
+    {
+        for (qsizetype i = 0; i + 1 < zeros.size(); i += 2) {
+            if (pastTheEnd(std::int64_t(pc) + n + i / 2))
+                return;
+            text += zeros.sliced(i, 2);
+        }
+    }
+    // Replaces the text (the bytes stored so far stay); never longer than
+    // one listing line, and nothing for a statement past the end.
+    void fail(QStringView zeros) { text = pastTheEnd(pc) ? QString() : zeros.toString(); }
     // Reports, then replaces the text.
     void fail(QStringView message, QStringView zeros)
     {

@@ -154,11 +154,4 @@ QString settingsText(std::int32_t baud, QChar parity)
     return QStringLiteral("%1,%2,8,1").arg(baud).arg(parity);
 }
 
-std::int64_t drainDeadlineMs(qint64 bytes, std::int32_t baud)
-{
-    if (baud <= 0)
-        baud = MinBaud;
-    return 10 * bytes * 11 * 1000 / baud + 2000;
-}
-
 } // namespace comm

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -74,8 +75,8 @@ QChar parityLetter(int index);
 // "19200,e,8,1".
 QString settingsText(std::int32_t baud, QChar parity);
 
-// How long one piece of n bytes may take to leave the port: ten times its
-// line time (11 bits a byte) plus two seconds.
-std::int64_t drainDeadlineMs(qint64 bytes, std::int32_t baud);
+// A send stops when no byte has left the port for this long: a receiver
+// may pause, but one that takes nothing at all would hold the window.
+inline constexpr std::chrono::milliseconds SendStallLimit{10000};
 
 } // namespace comm

@@ -316,12 +316,22 @@ void fasong::setButtonsEnabled(bool on)
         b->setEnabled(on);
 }
 
-void fasong::failSend()
+void fasong::stopSend(const QString& message)
 {
     MSComm1.abandon();
     m_sending = false;
-    tell(QStringLiteral("端口号无效，请变更端口再试。"));
+    tell(message);
     setButtonsEnabled(true);
+}
+
+void fasong::failSend()
+{
+    stopSend(QStringLiteral("端口号无效，请变更端口再试。"));
+}
+
+void fasong::stallSend()
+{
+    stopSend(QStringLiteral("发送超时：对方没有接收数据，发送已停止。"));
 }
 
 void fasong::Command2_Click()
@@ -361,19 +371,23 @@ void fasong::Command2_Click()
         const QByteArray data = comm::block(SendImage, q);
         // The header option counts as it stands now, block by block.
         if (Option3[0]->isChecked()) {
-            const QDeadlineTimer deadline(
-                comm::drainDeadlineMs(comm::HeaderSize, MSComm1.device().baudRate()));
-            if (!MSComm1.write(headerData) || !MSComm1.drain(deadline)) {
+            if (!MSComm1.write(headerData)) {
                 failSend();
                 return;
+            }
+            switch (MSComm1.drain(m_stallLimit)) {
+            case platform::SerialPort::Drain::Done: break;
+            case platform::SerialPort::Drain::Stalled: stallSend(); return;
+            case platform::SerialPort::Drain::Failed: failSend(); return;
             }
         }
         if (!MSComm1.write(data)) {
             failSend();
             return;
         }
-        const QDeadlineTimer deadline(
-            comm::drainDeadlineMs(comm::BlockSize, MSComm1.device().baudRate()));
+        // A receiver may pause; only a line that takes nothing for the
+        // whole limit ends the send.
+        platform::StallWatch watch(m_stallLimit);
         for (;;) {
             QCoreApplication::processEvents();
             // Closed meanwhile: its unloading closed the port; nothing of
@@ -385,8 +399,12 @@ void fasong::Command2_Click()
                                        qMin<qint64>(waiting, comm::BlockSize)));
             if (waiting == 0)
                 break;
-            if (MSComm1.failed() || deadline.hasExpired()) {
+            if (MSComm1.failed()) {
                 failSend();
+                return;
+            }
+            if (watch.stalled(waiting)) {
+                stallSend();
                 return;
             }
             MSComm1.waitAWhile(PollMs);

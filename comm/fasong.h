@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 class QComboBox;
@@ -80,12 +81,17 @@ public:
     static QString hex(std::uint8_t value);
 
     bool isSending() const { return m_sending; }
+    // How long a send waits with no byte leaving the port before it stops;
+    // tests shorten it.
+    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
 
 private:
     void applySettings();
     void setButtonsEnabled(bool on);
-    // Closes the port after a failure and says so.
+    // Close the port after a failed or stalled send and say so.
+    void stopSend(const QString& message);
     void failSend();
+    void stallSend();
 
     platform::SerialPort MSComm1;
     QChar m_parity = u'n';
@@ -93,4 +99,5 @@ private:
     bool m_placed = false;
     bool m_sending = false;
     bool m_closed = false;
+    std::chrono::milliseconds m_stallLimit = comm::SendStallLimit;
 };

@@ -41,27 +41,45 @@ bool startProgram(const QString& program, const QStringList& args)
     return QProcess::startDetached(exe, args, QDir::homePath());
 }
 
-int runProgram(const QString& program, const QStringList& args, int timeoutMs)
+namespace {
+
+RunResult runAndWait(const QString& program, const QStringList& args, int timeoutMs)
 {
-    if (g_recorder)
-        return g_recorder->run(program, args);
+    RunResult r;
     const QString exe = findProgram(program);
     if (exe.isEmpty())
-        return -1;
+        return r;
     QProcess p;
     p.setProgram(exe);
     p.setArguments(args);
     p.start();
     if (!p.waitForStarted())
-        return -1;
+        return r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
-        return -1;
+        return r;
     }
-    if (p.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return p.exitCode();
+    r.errorOutput = p.readAllStandardError();
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.exitCode = p.exitCode();
+    return r;
+}
+
+} // namespace
+
+int runProgram(const QString& program, const QStringList& args, int timeoutMs)
+{
+    if (g_recorder)
+        return g_recorder->run(program, args);
+    return runAndWait(program, args, timeoutMs).exitCode;
+}
+
+RunResult runProgramWithErrors(const QString& program, const QStringList& args)
+{
+    if (g_recorder)
+        return g_recorder->runWithErrors(program, args);
+    return runAndWait(program, args, -1);
 }
 
 bool openWithDesktop(const QString& path)

@@ -2,6 +2,7 @@
 // Starting outside programs. Always an argument vector, never a shell
 // command line, and never a program found in the current folder.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,14 @@ bool startProgram(const QString& program, const QStringList& args);
 // could not be started or crashed.
 int runProgram(const QString& program, const QStringList& args, int timeoutMs = -1);
 
+struct RunResult {
+    int exitCode = -1;       // as runProgram gives it
+    QByteArray errorOutput;  // what the program wrote to its error output
+};
+// As runProgram, keeping the program's error output for the report of a
+// failure.
+RunResult runProgramWithErrors(const QString& program, const QStringList& args);
+
 // Opens a document with the desktop's default handler.
 bool openWithDesktop(const QString& path);
 
@@ -26,6 +35,10 @@ struct ProcessRecorder {
     virtual ~ProcessRecorder() = default;
     virtual bool start(const QString& program, const QStringList& args) = 0;
     virtual int run(const QString& program, const QStringList& args) = 0;
+    virtual RunResult runWithErrors(const QString& program, const QStringList& args)
+    {
+        return {run(program, args), {}};
+    }
 };
 void setProcessRecorder(ProcessRecorder* recorder);
 

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 #include <QThread>
-#include <algorithm>
 
 #if defined(Q_OS_UNIX)
 #include <sys/ioctl.h>
@@ -48,6 +47,16 @@ QString serialDevice(int number)
     if (number < 1 || number > 4)
         return QString();
     return settingText(QString::fromLatin1(PortKeys[number - 1]));
+}
+
+bool StallWatch::stalled(qint64 waiting)
+{
+    if (m_least < 0 || waiting < m_least) {
+        m_least = waiting;
+        m_deadline.setRemainingTime(m_limit);
+        return false;
+    }
+    return m_deadline.hasExpired();
 }
 
 SerialPort::SerialPort()
@@ -148,16 +157,18 @@ void SerialPort::waitAWhile(int ms)
     }
 }
 
-bool SerialPort::drain(QDeadlineTimer deadline)
+SerialPort::Drain SerialPort::drain(std::chrono::milliseconds stallLimit)
 {
+    StallWatch watch(stallLimit);
     for (;;) {
         if (failed() || !m_port.isOpen())
-            return false;
-        if (bytesWaiting() == 0)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        waitAWhile(int(std::clamp<qint64>(deadline.remainingTime(), 1, 5)));
+            return Drain::Failed;
+        const qint64 waiting = bytesWaiting();
+        if (waiting == 0)
+            return Drain::Done;
+        if (watch.stalled(waiting))
+            return Drain::Stalled;
+        waitAWhile(5);
     }
 }
 

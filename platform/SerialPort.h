@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QString>
+#include <chrono>
 
 namespace platform {
 
@@ -19,6 +20,21 @@ inline constexpr const char* SerialPort4 = "SerialPort4";
 
 // The device of port number 1 to 4; empty for any other number.
 QString serialDevice(int number);
+
+// Tells a stalled line from a slow one while a piece drains: stalled once
+// no byte has left the port for the limit, however long the whole takes.
+class StallWatch {
+public:
+    explicit StallWatch(std::chrono::milliseconds limit) : m_limit(limit) {}
+    // A fresh count of the bytes waiting; true once it has not gone down
+    // for the limit.
+    bool stalled(qint64 waiting);
+
+private:
+    std::chrono::milliseconds m_limit;
+    qint64 m_least = -1;
+    QDeadlineTimer m_deadline;
+};
 
 class SerialPort {
 public:
@@ -46,9 +62,10 @@ public:
     qint64 bytesWaiting() const;
     // One bounded wait for the line to take some bytes (at most ms).
     void waitAWhile(int ms);
-    // Waits, without yielding, until nothing is waiting. False at the
-    // deadline or when the port fails.
-    bool drain(QDeadlineTimer deadline);
+    enum class Drain { Done, Stalled, Failed };
+    // Waits, without yielding, until nothing is waiting; stalled once no
+    // byte has left for stallLimit.
+    Drain drain(std::chrono::milliseconds stallLimit);
     // True once the open port has failed (device gone, write refused).
     bool failed() const;
     // Closes; bytes already handed to the driver still go out.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace hexconvert {
 namespace {
@@ -72,8 +73,44 @@ QStringList arguments(const Job& job)
     return args;
 }
 
+QString firstErrorLine(const QByteArray& errorOutput, const QString& scratchInput,
+                       const QString& userInput)
+{
+    // srec_cat wraps a long message onto indented lines: they are joined
+    // back to the line they continue.
+    QStringList messages;
+    bool open = false;
+    for (const QString& raw : QString::fromUtf8(errorOutput).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) {
+            open = false;
+        } else if (open && raw.at(0).isSpace()) {
+            messages.last() += QLatin1Char(' ') + line;
+        } else {
+            messages << line;
+            open = true;
+        }
+    }
+    QString first;
+    for (const QString& m : std::as_const(messages)) {
+        if (!m.contains(u"warning:", Qt::CaseInsensitive)) {
+            first = m;
+            break;
+        }
+    }
+    if (first.isEmpty() && !messages.isEmpty())
+        first = messages.first();
+    // The user knows the file by its own name, not by the scratch copy's.
+    if (!scratchInput.isEmpty())
+        first.replace(scratchInput, userInput);
+    return first;
+}
+
 Outcome convert(const Job& job, const std::function<bool()>& replaceOutput)
 {
+    // srec_cat has no reader for it: said before anything is touched.
+    if (job.direction == Direction::HexToBin && job.format == u"d")
+        return fail(Status::Unsupported);
     // The converter's own files are never the user's: refused before
     // anything is touched.
     for (const QString& user : {job.input, job.output}) {
@@ -104,19 +141,20 @@ Outcome convert(const Job& job, const std::function<bool()>& replaceOutput)
         return fail(Status::CannotWrite, in);
     input.clear();
 
-    const int code = platform::runProgram(program(), arguments(job));
+    const platform::RunResult ran = platform::runProgramWithErrors(program(), arguments(job));
     QFile::remove(in);
-    if (code != 0) {
+    const QString detail = firstErrorLine(ran.errorOutput, in, job.input);
+    if (ran.exitCode != 0) {
         if (present(out))
             QFile::remove(out);
-        if (code < 0)
+        if (ran.exitCode < 0)
             return fail(Status::CannotStart);
-        return {Status::ExitCode, QString(), code};
+        return {Status::ExitCode, QString(), ran.exitCode, detail};
     }
     if (!QFileInfo(out).isFile()) {
         if (present(out))
             QFile::remove(out);
-        return fail(Status::NoResult);
+        return {Status::NoResult, QString(), 0, detail};
     }
     QByteArray result;
     const bool read = imagetools::readWhole(out, result);
@@ -131,10 +169,21 @@ Outcome convert(const Job& job, const std::function<bool()>& replaceOutput)
     return {};
 }
 
+namespace {
+
+// A converter failure, with the converter's own word on it when it said one.
+QString converterFailure(const QString& text, const Outcome& outcome)
+{
+    return outcome.detail.isEmpty() ? text : text + QStringLiteral("\r\n") + outcome.detail;
+}
+
+} // namespace
+
 QString message(const Outcome& outcome)
 {
     switch (outcome.status) {
     case Status::Done: return QStringLiteral("转换完成！");
+    case Status::Unsupported: return QStringLiteral("转换程序不支持 DMD16 HEX 格式！");
     case Status::ScratchFile: return QStringLiteral("不能使用转换程序的临时文件：") + outcome.path;
     case Status::MissingConverter: return QStringLiteral("找不到转换程序：") + outcome.path;
     case Status::CannotDelete: return QStringLiteral("无法删除文件：") + outcome.path;
@@ -143,15 +192,17 @@ QString message(const Outcome& outcome)
         return imagetools::failureText(imagetools::FileFailure::write(outcome.path));
     case Status::CannotStart: return QStringLiteral("转换失败：转换程序无法运行。");
     case Status::ExitCode:
-        return QStringLiteral("转换失败：转换程序的退出码为 %1。").arg(outcome.exitCode);
-    case Status::NoResult: return QStringLiteral("转换失败：转换程序没有生成结果文件。");
+        return converterFailure(QStringLiteral("转换失败：转换程序的退出码为 %1。").arg(outcome.exitCode),
+                                outcome);
+    case Status::NoResult:
+        return converterFailure(QStringLiteral("转换失败：转换程序没有生成结果文件。"), outcome);
     }
     return {};
 }
 
 bool isCheck(const Outcome& outcome)
 {
-    return outcome.status == Status::ScratchFile;
+    return outcome.status == Status::ScratchFile || outcome.status == Status::Unsupported;
 }
 
 } // namespace hexconvert

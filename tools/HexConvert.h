@@ -37,6 +37,7 @@ QStringList arguments(const Job& job);
 
 enum class Status {
     Done,              // also when the user kept the old output
+    Unsupported,       // a format the converter cannot read (DMD16)
     ScratchFile,       // input or output names a file of the converter
     MissingConverter,
     CannotDelete,
@@ -51,7 +52,15 @@ struct Outcome {
     Status status = Status::Done;
     QString path;
     int exitCode = 0;
+    QString detail;    // the converter's own first error line, if any
 };
+
+// The message of a converter's error output that says what went wrong: the
+// first that is not a warning (or the first warning when there is nothing
+// else), its indented continuation lines joined to it, with the scratch
+// input's name replaced by the user's file.
+QString firstErrorLine(const QByteArray& errorOutput, const QString& scratchInput,
+                       const QString& userInput);
 
 // Runs a job. replaceOutput is asked only when the output exists; false
 // keeps it. Whatever the outcome, the input stays as it was and only the

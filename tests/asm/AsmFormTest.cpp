@@ -184,14 +184,20 @@ INSTANTIATE_TEST_SUITE_P(
         FollowRow{"Mcs48ErrorsYes", "\tINS\tA,BUS\r\n", Answer::Yes, ErrorsQuestion, true, false,
                   "assembler48"},
         FollowRow{"Mcs48SuccessYes", "\tNOP\r\n", Answer::Yes, SuccessQuestion, false, true,
-                  "assembler48"}),
+                  "assembler48"},
+        // Code past FFFFH is an error of its line, not the end of the run.
+        FollowRow{"CodePastTheTopYes", "\tORG\t0FFFEH\r\n\tDB\t1,2,3,4\r\n", Answer::Yes,
+                  ErrorsQuestion, true, false},
+        FollowRow{"Mcs48CodePastTheTopYes", "\tORG\t0FFFEH\r\n\tDB\t1,2,3,4\r\n", Answer::Yes,
+                  ErrorsQuestion, true, false, "assembler48"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // --- Runs that end early -------------------------------------------------------
 
 TEST_F(AsmFormTest, TrapShowsItsMessageAndLeavesTheDialogReady)
 {
-    writeFile(path("p.asm"), "\tORG\t10000H\r\n\tNOP\r\n");
+    // A jump target past FFFFH cannot be encoded.
+    writeFile(path("p.asm"), "\tLJMP\tX\r\nX:\tEQU\t10000H\r\n");
     asmform* f = launch(path("p.asm"));
     f->Text2->setText(path("p.bin"));
     f->Command3->click();
@@ -203,7 +209,7 @@ TEST_F(AsmFormTest, TrapShowsItsMessageAndLeavesTheDialogReady)
     EXPECT_TRUE(f->Label2->isHidden());
     EXPECT_EQ(f->Label2->text(), QStringLiteral("正在进行第二遍扫描，请等待..."));
     EXPECT_TRUE(f->ProgressBar1->isHidden());
-    // Three lines counted in pass 1; pass 2 stopped before reading its second.
+    // Three lines counted in pass 1 (END added); pass 2 stopped in its first.
     EXPECT_EQ(f->ProgressBar1->maximum(), 3);
     EXPECT_EQ(f->ProgressBar1->value(), 1);
 }
@@ -279,7 +285,7 @@ TEST_F(AsmFormTest, Mcs48DialogStaysAfterNoAndStartAssemblesAgain)
 
 TEST_F(AsmFormTest, Mcs48TrapMessageKeepsTheDialog)
 {
-    writeFile(path("p.asm"), "\tORG\t10000H\r\n\tNOP\r\n");
+    writeFile(path("p.asm"), "X:\tEQU\t10000H\r\n");
     asmform* f = launch(path("p.asm"), "assembler48");
     f->Text2->setText(path("p.bin"));
     f->Command3->click();

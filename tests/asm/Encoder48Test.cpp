@@ -254,7 +254,22 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"JmpNumberIsAName", 0x000, u"JMP", u"100H", u"000000\t", "", {u"标号未定义"}},
         Row{"JmpUpperBank", 0x000, u"JMP", u"FAR", u"0423\t", "0423", {}},
         Row{"Call", 0x000, u"CALL", u"SUB", u"74FF\t", "74FF", {}},
-        Row{"CallUndefined", 0x000, u"CALL", u"NOWHERE", u"000000\t", "", {u"标号未定义"}}),
+        Row{"CallUndefined", 0x000, u"CALL", u"NOWHERE", u"000000\t", "", {u"标号未定义"}},
+        // Code past FFFFH: one 地址越界 for the statement, the bytes past the
+        // end neither stored nor shown.
+        Row{"NopAtTheLastAddress", 0xFFFF, u"NOP", u"", u"00\t", "00", {}},
+        Row{"DbFourAtFFFEH", 0xFFFE, u"DB", u"1,2,3,4", u"0102\t", "0102", {u"地址越界"}},
+        Row{"DbOutOfRangeItemPastTheEnd", 0xFFFF, u"DB", u"1,300", u"01\t", "01",
+            {u"操作数越界", u"地址越界"}},
+        Row{"DwAtFFFFH", 0xFFFF, u"DW", u"1", u"00\t", "00", {u"地址越界"}},
+        Row{"JmpAtFFFFH", 0xFFFF, u"JMP", u"START", u"24\t", "24", {u"地址越界"}},
+        Row{"JbUndefinedAtFFFFH", 0xFFFF, u"JB3", u"NOWHERE", u"72\t", "72",
+            {u"标号未定义", u"地址越界"}},
+        Row{"MovAtFFFFH", 0xFFFF, u"MOV", u"A,#1", u"23\t", "23", {u"地址越界"}},
+        Row{"NopPastTheEnd", 0x10000, u"NOP", u"", u"\t", "", {u"地址越界"}},
+        Row{"RrWrongOperandPastTheEnd", 0x10000, u"RR", u"B", u"\t", "", {u"地址越界", u"操作数非法"}},
+        Row{"CallUndefinedPastTheEnd", 0x10000, u"CALL", u"NOWHERE", u"\t", "",
+            {u"标号未定义", u"地址越界"}}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -264,26 +279,6 @@ TEST(Jqm48Errors, SeveralOnOneStatementAreNumberedInTurn)
     EXPECT_EQ(run.text, u"000000\t");
     EXPECT_EQ(run.st.ErrorText, errorLines(kLine, {u"操作数越界", u"操作数非法", u"操作数越界"}));
     EXPECT_EQ(run.stored(0x100), "--00");
-}
-
-TEST(Jqm48Limits, StoringPastTheCodeSpaceAbortsTheRun)
-{
-    struct Case { std::int32_t pc; const char16_t* mnemonic; const char16_t* operands; };
-    const Case cases[] = {
-        {0xFFFF, u"DB", u"1,2"}, {0xFFFF, u"DW", u"1"}, {0xFFFF, u"JMP", u"START"},
-        {0xFFFF, u"MOV", u"A,#1"}, {0x10000, u"NOP", u""},
-    };
-    for (const Case& c : cases) {
-        AsmState st;
-        defineLabels(st);
-        QString ops = q(c.operands);
-        EXPECT_THROW(jqm48(st, c.pc, q(c.mnemonic), ops), AssemblyAbort)
-            << QString::fromUtf16(c.mnemonic).toStdString();
-    }
-    // An out-of-range item past the end stores nothing and so goes through.
-    AsmState st;
-    QString ops = QStringLiteral("1,300");
-    EXPECT_EQ(jqm48(st, 0xFFFF, u"DB", ops), u"0100\t");
 }
 
 // Every defined opcode of the shared map, written in its source form,

@@ -188,6 +188,29 @@ INSTANTIATE_TEST_SUITE_P(
         EncRow{"ChineseDb", 0x100, u"定义字节 7", u"07", true, "07", {}}),
     [](const testing::TestParamInfo<EncRow>& info) { return std::string(info.param.name); });
 
+// Code that runs past FFFFH: one 地址越界 for the statement, and the bytes
+// past the end neither stored nor shown.
+INSTANTIATE_TEST_SUITE_P(
+    PastTheTop, Encode,
+    testing::Values(
+        EncRow{"NopAtTheLastAddress", 0xFFFF, u"NOP", u"00", true, "00", {}},
+        EncRow{"DbFourAtFFFEH", 0xFFFE, u"DB 1,2,3,4", u"0102", true, "01 02", {u"地址越界"}},
+        EncRow{"DbOutOfRangeItemPastTheEnd", 0xFFFF, u"DB 1,300", u"01", true, "01",
+               {u"操作数越界", u"地址越界"}},
+        EncRow{"DbOutOfRangeItemAtTheEnd", 0xFFFE, u"DB 1,300,3", u"0100", true, "01 --",
+               {u"操作数越界", u"地址越界"}},
+        EncRow{"DwAtFFFFH", 0xFFFF, u"DW 1234H", u"12", true, "12", {u"地址越界"}},
+        EncRow{"MovDptrAtFFFEH", 0xFFFE, u"MOV DPTR,#1234H", u"9012", true, "90 12", {u"地址越界"}},
+        EncRow{"LjmpAtFFFEH", 0xFFFE, u"LJMP START", u"0201", true, "02 01", {u"地址越界"},
+               {{u"START", 0x0123}}},
+        EncRow{"LjmpUndefinedAtFFFEH", 0xFFFE, u"LJMP NOWHERE", u"0200", true, "02 --",
+               {u"标号未定义", u"地址越界"}},
+        EncRow{"NopPastTheEnd", 0x10000, u"NOP", u"", true, "", {u"地址越界"}},
+        EncRow{"FailedStatementPastTheEnd", 0x10000, u"MOV A,#100H", u"", true, "",
+               {u"操作数越界", u"地址越界"}},
+        EncRow{"NoCodePastTheEnd", 0x10000, u"ORG 0", u"", true, "", {}}),
+    [](const testing::TestParamInfo<EncRow>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Jumps, Encode,
     testing::Values(
@@ -320,18 +343,6 @@ TEST(Encode, MissingDirectOrBitOperandIsReported)
         EXPECT_GE(st.ErrorCount, 1) << line;
         EXPECT_TRUE(st.ErrorText.contains(QStringLiteral("操作数非法"))) << line;
     }
-}
-
-TEST(EncodeLimits, ABytePastFFFFHAbortsTheRun)
-{
-    AsmState st;
-    EXPECT_THROW(run(st, 0xFFFE, QStringLiteral("MOV DPTR,#1234H")), AssemblyAbort);
-    EXPECT_EQ(st.CodeImage[0xFFFE], 0x90);
-    EXPECT_EQ(st.CodeImage[0xFFFF], 0x12);
-    EXPECT_EQ(run(st, 0xFFFF, QStringLiteral("NOP")), QStringLiteral("00\t"));
-    EXPECT_THROW(run(st, 0x10000, QStringLiteral("NOP")), AssemblyAbort);
-    EXPECT_THROW(run(st, 0xFFFF, QStringLiteral("DB 1,2")), AssemblyAbort);
-    EXPECT_THROW(run(st, 0xFFFF, QStringLiteral("DW 1")), AssemblyAbort);
 }
 
 TEST(EncodeLimits, ALongTargetAboveFFFFHAbortsTheRun)

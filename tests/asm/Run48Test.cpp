@@ -67,6 +67,22 @@ const Golden48 goldens[] = {
      " 1\t第 1行\t标号重复定义\r\n 2\t第 2行\t标号重复定义\r\n 3\t第 3行\t操作码非法\r\n"
      " 4\t第 4行\t操作数越界\r\n 5\t第 5行\t标号未定义\r\n 6\t第 6行\t操作数错误\r\n"
      " 7\t第 7行\t操作数越界\r\n\r\n"},
+
+    // Code past FFFFH: each line that holds some reports 地址越界 and the run
+    // goes on; a label there stays undefined, an EQU label keeps its value.
+    {"CodePastTheTop",
+     "\tORG\t0FFFEH\nTOP:\tDB\t1,2,3,4\nAFTER:\tNOP\n\tJMP\tAFTER\nX:\tEQU\t20H\n\tEND\n",
+     "", 0xFFFE, "01 02", 0x10000,
+     "  0000  \t       \t 1\t\tORG\t0FFFEH\r\n"
+     "  FFFE  0102\t   \t 2\tTOP:\tDB\t1,2,3,4\r\n"
+     "        \t       \t 3\tAFTER:\tNOP\r\n"
+     "        \t       \t 4\t\tJMP\tAFTER\r\n"
+     "        \t       \t 5\tX:\tEQU\t20H\r\n"
+     "        \t       \t 6\t\tEND\r\n",
+     "\r\n\r\n  程序中使用的标号如下：\r\n\r\n  TOP\tFFFE\r\n  X\t0020\r\n",
+     "    汇编过程发现 4处错误。\r\n\r\n"
+     " 1\t第 2行\t地址越界\r\n 2\t第 3行\t地址越界\r\n 3\t第 4行\t标号未定义\r\n"
+     " 4\t第 4行\t地址越界\r\n\r\n"},
 };
 
 class Run48Golden : public ::testing::TestWithParam<Golden48> {};
@@ -150,8 +166,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Ending48{"TooManyLabels", [] { return manyLabels(1025); }, End::Aborted,
                  "源程序中使用的标号数目太多！\r\n本软件限定标号数目最大为1024", nullptr},
-        Ending48{"OrgAboveFFFFH", [] { return QByteArray("\tORG\t10000H\r\n\tNOP\r\n"); },
-                 End::Trapped, "汇编失败，存在有不可识别的语句！", nullptr},
         // The .lt is written before the label list fails; what follows it is not.
         Ending48{"LabelValueAboveFFFFH", [] { return QByteArray("X:\tEQU\t10000H\r\n"); },
                  End::Trapped, "汇编失败，存在有不可识别的语句！",

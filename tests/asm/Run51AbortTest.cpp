@@ -47,10 +47,6 @@ const AbortRow rows[] = {
     {"EquWithoutValue", [] { return QByteArray("\tNOP\r\nX:\tEQU\r\n"); }, "prog.asm", "",
      End::Aborted, "汇编失败，EQU语句缺操作数！", "编译信息", "  Tessaly    Corvane    Ildmar\r\n\r\n",
      "", true},
-    {"OrgAboveFFFFH", [] { return QByteArray("\tORG\t10000H\r\n\tNOP\r\n"); }, "prog.asm", "",
-     End::Trapped, "汇编失败，汇编过程被中止！", "编译信息",
-     "  Tessaly    Corvane    Ildmar\r\n\r\n        \t       \t 1\t\tORG\t10000H\r\n",
-     "        \t       \t 1\t\tORG\t10000H\r\n", true},
     {"LabelValueAboveFFFFH", [] { return QByteArray("A:\tNOP\r\nX:\tEQU\t10000H\r\nB:\tNOP\r\n"); },
      "prog.asm", "", End::Trapped, "汇编失败，汇编过程被中止！", "编译信息",
      "  Tessaly    Corvane    Ildmar\r\n\r\n"

@@ -151,6 +151,29 @@ const Golden goldens[] = {
      "        \t\t       \t 3\t\tEND\r\n",
      "",
      Success},
+
+    // Code past FFFFH: each line that holds some reports 地址越界 and the run
+    // goes on; a label there stays undefined, an EQU label keeps its value.
+    {"CodePastTheTop",
+     "       org 0fffeh\n"
+     "top:   db 1,2,3,4\n"
+     "after: nop\n"
+     "       ljmp after\n"
+     "x:     equ 20h\n"
+     "       end\n",
+     nullptr,
+     {{0xFFFE, "01 02"}},
+     0x10000,
+     "        \t       \t 1\t\tORG\t0FFFEH\r\n"
+     "  FFFE  0102\t   \t 2\tTOP:\tDB\t1,2,3,4\r\n"
+     "        \t\t       \t 3\tAFTER:\tNOP\r\n"
+     "        \t       \t 4\t\tLJMP\tAFTER\r\n"
+     "        \t       \t 5\tX:\tEQU\t20H\r\n"
+     "        \t\t       \t 6\t\tEND\r\n",
+     "\r\n\r\n  程序中使用的标号如下：\r\n\r\n  TOP\tFFFE\r\n  X\t0020\r\n",
+     "    汇编过程发现 4处错误。\r\n\r\n"
+     " 1\t第 2行\t地址越界\r\n 2\t第 3行\t地址越界\r\n 3\t第 4行\t地址越界\r\n"
+     " 4\t第 4行\t标号未定义\r\n\r\n"},
 };
 
 class Run51Golden : public ::testing::TestWithParam<Golden> {};

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include "PtyPair.h"
 #include "support/QtPrint.h"
@@ -43,6 +44,7 @@ using platform::Answer;
 
 const QString PortMessage = QStringLiteral("端口号无效，请变更端口再试。");
 const QString DoneMessage = QStringLiteral("发送结束。");
+const QString StallMessage = QStringLiteral("发送超时：对方没有接收数据，发送已停止。");
 
 QByteArray pattern(qsizetype n, int seed = 1)
 {
@@ -650,18 +652,22 @@ TEST_F(PtySend, DeviceInUseSaysSoAndTheNextSendWorks)
     EXPECT_EQ(scripted().messageTexts().last(), DoneMessage);
 }
 
-TEST_F(PtySend, StalledLineEndsAtTheDeadlineAndThePortOpensAgain)
+// A receiver that takes nothing for the whole limit (10 s, here 200 ms)
+// stops the send, whatever the rate.
+TEST_F(PtySend, ReceiverPausedPastTheLimitStopsTheSendAndThePortOpensAgain)
 {
     const QByteArray content = pattern(65535);
     fasong* f = openOn(content, "abcdefAB");
-    pick(f, "256000");   // the shortest deadline
+    f->setStallLimit(200ms);
+    pick(f, "256000");
     pair.stall();
     const auto t0 = std::chrono::steady_clock::now();
     f->Command2->click();
     const auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_EQ(scripted().messageTexts(), QStringList{PortMessage});
-    EXPECT_GE(took, 2s);
-    EXPECT_LT(took, 6s);
+    EXPECT_EQ(scripted().messageTexts(), QStringList{StallMessage});
+    EXPECT_EQ(scripted().messages[0].title, QStringLiteral("提示"));
+    EXPECT_GE(took, 200ms);
+    EXPECT_LT(took, 2s);
     EXPECT_FALSE(f->port().isOpen());
     EXPECT_TRUE(buttonsEnabled(f));
 
@@ -673,6 +679,29 @@ TEST_F(PtySend, StalledLineEndsAtTheDeadlineAndThePortOpensAgain)
     f->Command2->click();
     EXPECT_EQ(received(260), QByteArray("\xAB\xCD\xEF\xAB") + small);
     EXPECT_EQ(scripted().messageTexts().last(), DoneMessage);
+}
+
+// A pause shorter than the limit only delays the send: every byte arrives.
+TEST_F(PtySend, ReceiverPausedWithinTheLimitGetsTheWholeFile)
+{
+    const QByteArray content = pattern(65535);
+    fasong* f = openOn(content, "12345678");
+    f->setStallLimit(1500ms);
+    pick(f, "256000");
+    pair.stall();
+    // From a thread of its own: the header drains without running events.
+    std::thread receiver([this] {
+        std::this_thread::sleep_for(600ms);
+        pair.resume();
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    f->Command2->click();
+    receiver.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 600ms);
+    EXPECT_EQ(scripted().messageTexts(), QStringList{DoneMessage});
+    const QByteArray want = expectedWire(content, QByteArray("\x12\x34\x56\x78"));
+    EXPECT_TRUE(received(want.size()) == want);
+    EXPECT_TRUE(buttonsEnabled(f));
 }
 
 TEST_F(PtySend, ClosingTheWindowMidSendStopsItQuietly)

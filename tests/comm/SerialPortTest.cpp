@@ -1,5 +1,6 @@
 // The serial layer on a socat pty pair: devices by number, the settings
-// text on the port object, exclusive opening, exact bytes, a bounded drain.
+// text on the port object, exclusive opening, exact bytes, a drain that
+// ends when the line stops taking bytes.
 
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
@@ -105,6 +106,21 @@ protected:
     PtyPair pair;
 };
 
+// Only a count that stops going down counts against the limit.
+TEST(StallWatch, StalledOnlyWhenNothingLeftForTheLimit)
+{
+    platform::StallWatch none(0ms);
+    EXPECT_FALSE(none.stalled(300));   // the first count starts the watch
+    EXPECT_TRUE(none.stalled(300));
+    EXPECT_FALSE(none.stalled(299));   // a byte left
+    EXPECT_TRUE(none.stalled(299));
+    EXPECT_TRUE(none.stalled(400));    // more waiting is no progress
+
+    platform::StallWatch hour(std::chrono::hours(1));
+    EXPECT_FALSE(hour.stalled(300));
+    EXPECT_FALSE(hour.stalled(300));
+}
+
 TEST_F(Pty, SendsExactlyTheBytesWrittenAndDrainsToZero)
 {
     Receiver rx(pair.b());
@@ -116,7 +132,7 @@ TEST_F(Pty, SendsExactlyTheBytesWrittenAndDrainsToZero)
     for (int i = 0; i < 3000; ++i)
         sent.append(char(i * 13));
     ASSERT_TRUE(port.write(sent));
-    EXPECT_TRUE(port.drain(QDeadlineTimer(3000)));
+    EXPECT_EQ(port.drain(3s), platform::SerialPort::Drain::Done);
     EXPECT_EQ(port.bytesWaiting(), 0);
     port.close();
     EXPECT_EQ(rx.collect(sent.size(), 100ms, 3s), sent);
@@ -161,14 +177,15 @@ TEST_F(Pty, NumberChosenWhileOpenTakesEffectAtTheNextOpening)
     EXPECT_FALSE(port.open());
 }
 
-TEST_F(Pty, StalledLineMissesTheDeadlineAndClosingDoesNotWait)
+TEST_F(Pty, StalledLineStopsTheDrainAndClosingDoesNotWait)
 {
     pair.stall();
     platform::SerialPort port;
     ASSERT_TRUE(port.open());
     ASSERT_TRUE(port.write(QByteArray(256 * 1024, 'x')));
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(port.drain(QDeadlineTimer(300)));
+    EXPECT_EQ(port.drain(300ms), platform::SerialPort::Drain::Stalled);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
     EXPECT_GT(port.bytesWaiting(), 0);
     port.abandon();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);

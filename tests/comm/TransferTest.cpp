@@ -220,11 +220,4 @@ TEST(Settings, TextJoinsRateParityAndFraming)
     EXPECT_EQ(comm::settingsText(110, comm::parityLetter(1)), QStringLiteral("110,o,8,1"));
 }
 
-TEST(Deadline, IsTenLineTimesPlusTwoSeconds)
-{
-    EXPECT_EQ(comm::drainDeadlineMs(256, 9600), 2933 + 2000);
-    EXPECT_EQ(comm::drainDeadlineMs(4, 256000), 2001);
-    EXPECT_EQ(comm::drainDeadlineMs(256, 110), 256000 + 2000);
-}
-
 } // namespace

@@ -73,6 +73,16 @@ TEST(Process, RunsWithAnArgumentVector)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
 }
 
+TEST(Process, KeepsTheErrorOutputWithTheExitCode)
+{
+    const QString script = QStringLiteral("echo out; echo first >&2; echo second >&2; exit 3");
+    const platform::RunResult r =
+        platform::runProgramWithErrors(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.errorOutput, QByteArray("first\nsecond\n"));
+    EXPECT_EQ(platform::runProgramWithErrors(QStringLiteral("ostrelin-probe-tool"), {}).exitCode, -1);
+}
+
 TEST(ScratchDir, DefaultsToHomeFolderAndFollowsTheSetting)
 {
     platform::clearSettingOverrides();

@@ -133,10 +133,12 @@ protected:
 
 // --- Fault table -------------------------------------------------------------------
 
-// A converter that leaves a result or not and ends with a chosen code.
+// A converter that leaves a result or not, writes a chosen error output
+// and ends with a chosen code.
 struct Converter : platform::ProcessRecorder {
     int code = 0;
     bool leavesResult = true;
+    QByteArray errors;
     QString userInput;
 
     int runs = 0;
@@ -156,6 +158,10 @@ struct Converter : platform::ProcessRecorder {
         if (leavesResult && a.size() > 3)
             put(a[3], "RESULT");
         return code;
+    }
+    platform::RunResult runWithErrors(const QString& p, const QStringList& a) override
+    {
+        return {run(p, a), errors};
     }
 };
 
@@ -190,6 +196,7 @@ struct FaultRow {
     const char* inputAfter;  // nullptr: not checked
     const char* outputAfter; // "<missing>" when there is none
     QStringList scratchAfter;
+    const char* errors = ""; // the converter's error output
 };
 
 void PrintTo(const FaultRow& r, std::ostream* os)
@@ -235,6 +242,7 @@ TEST_P(HexConvertFaults, ReportAndKeepTheUsersFiles)
     Converter converter;
     converter.code = r.code;
     converter.leavesResult = r.leavesResult;
+    converter.errors = expand(r.errors).toUtf8();
     converter.userInput = input;
     platform::setProcessRecorder(&converter);
     scripted().answers.assign(r.answers.begin(), r.answers.end());
@@ -279,6 +287,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, Runs, {{"转换失败：转换程序的退出码为 1。", Buttons::Ok}}, "INPUT", "OLD", Scripts},
         FaultRow{"ExitZeroWithoutResult", ToBin, Setup::Plain, "{U}in.hex", "{U}out.bin", "OLD", 0, false,
                  {}, Runs, {{"转换失败：转换程序没有生成结果文件。", Buttons::Ok}}, "INPUT", "OLD", Scripts},
+        // The converter's first line that is not a warning, naming the user's file.
+        FaultRow{"ExitOneSaysWhy", ToBin, Setup::Plain, "{U}in.hex", "{U}out.bin", "OLD", 1, false, {},
+                 Runs,
+                 {{"转换失败：转换程序的退出码为 1。\r\nsrec_cat: {U}in.hex: 4: file contains no data",
+                   Buttons::Ok}},
+                 "INPUT", "OLD", Scripts,
+                 "srec_cat: {S}ls.hex: 1: warning: ignoring garbage lines\n"
+                 "srec_cat: {S}ls.hex: 4: file contains no data\nsecond error\n"},
+        FaultRow{"ExitZeroWithoutResultSaysWhy", ToBin, Setup::Plain, "{U}in.hex", "{U}out.bin", "OLD", 0,
+                 false, {}, Runs,
+                 {{"转换失败：转换程序没有生成结果文件。\r\nmv: cannot move", Buttons::Ok}}, "INPUT", "OLD",
+                 Scripts, "\r\n  mv: cannot move\r\n"},
+        // Warnings beside a good result are no failure.
+        FaultRow{"WarningsWithAResult", ToBin, Setup::Plain, "{U}in.hex", "{U}out.bin", nullptr, 0, true,
+                 {}, Runs, {{Done, Buttons::Ok}}, "INPUT", "RESULT", Scripts,
+                 "srec_cat: {S}ls.hex: 1: warning: ignoring garbage lines\n"},
         FaultRow{"NewOutput", ToBin, Setup::Plain, "{U}in.hex", "{U}out.bin", nullptr, 0, true, {}, Runs,
                  {{Done, Buttons::Ok}}, "INPUT", "RESULT", Scripts},
         FaultRow{"StaleScratchFiles", ToBin, Setup::StaleFiles, "{U}in.hex", "{U}out.bin", nullptr, 0, true,
@@ -321,6 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Done, Buttons::Ok}}, "INPUT", "RESULT", Scripts},
         FaultRow{"BinToHexExitOne", ToHex, Setup::StaleFiles, "{U}in.bin", "{U}out.hex", "OLD", 1, false,
                  {}, Runs, {{"转换失败：转换程序的退出码为 1。", Buttons::Ok}}, "INPUT", "OLD", Scripts},
+        FaultRow{"BinToHexExitOneSaysWhy", ToHex, Setup::Plain, "{U}in.bin", "{U}out.hex", "OLD", 1, false,
+                 {}, Runs, {{"转换失败：转换程序的退出码为 1。\r\n找不到文件：{U}in.bin", Buttons::Ok}},
+                 "INPUT", "OLD", Scripts, "找不到文件：{S}ls.bin\n"},
         FaultRow{"NoInputChosen", ToBin, Setup::Plain, "", "{U}out.bin", "OLD", 0, true, {}, NotRun,
                  {{"请选择待转换的文件！", Buttons::YesNo}}, nullptr, "OLD", Scripts},
         FaultRow{"InputMissing", ToBin, Setup::Plain, "{U}nothing.hex", "{U}out.bin", "OLD", 0, true, {},
@@ -329,7 +356,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"请选择转换后的文件存放地址！", Buttons::YesNo}}, "INPUT", "<missing>", Scripts}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// srec_cat reads no DMD16: refused before the input is moved or anything runs.
+TEST_F(HexConvertFixture, Dmd16IsRefusedBeforeAnythingRuns)
+{
+    put(user + "in.hex", "INPUT");
+    put(user + "out.bin", "OLD");
+    Converter converter;
+    platform::setProcessRecorder(&converter);
+
+    start(false, user + "in.hex", user + "out.bin", {}, 5, 0);
+
+    EXPECT_EQ(boxes(), QStringList{box(QStringLiteral("转换程序不支持 DMD16 HEX 格式！"), Buttons::YesNo)});
+    EXPECT_EQ(converter.runs, 0);
+    EXPECT_EQ(bytesOf(user + "in.hex"), QByteArray("INPUT"));
+    EXPECT_EQ(bytesOf(user + "out.bin"), QByteArray("OLD"));
+    EXPECT_EQ(scratchNames(), Scripts);
+}
+
+struct LineRow {
+    const char* name;
+    const char* errors;
+    const char* line;
+};
+
+void PrintTo(const LineRow& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class FirstErrorLine : public ::testing::TestWithParam<LineRow> {};
+
+TEST_P(FirstErrorLine, PicksTheLineThatSaysWhatWentWrong)
+{
+    EXPECT_EQ(hexconvert::firstErrorLine(GetParam().errors, QStringLiteral("/s/ls.hex"),
+                                         QStringLiteral("/u/prog.hex")),
+              QString::fromUtf8(GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FirstErrorLine,
+    ::testing::Values(LineRow{"Nothing", "", ""},
+                      LineRow{"OnlyBlankLines", "\n \r\n\t\n", ""},
+                      LineRow{"FirstOfTwo", "one\ntwo\n", "one"},
+                      LineRow{"CrLfAndBlanksTrimmed", "\r\n  one  \r\ntwo", "one"},
+                      LineRow{"WarningsSkipped", "a: warning: x\nb: Warning: y\nerror z\n", "error z"},
+                      LineRow{"OnlyWarnings", "a: warning: x\nb: warning: y\n", "a: warning: x"},
+                      LineRow{"WrappedLinesJoined",
+                              "srec_cat: /s/ls.hex: 1:\n    warning: ignoring garbage lines\n"
+                              "srec_cat: /s/ls.hex: 4:\n    file contains no data\n",
+                              "srec_cat: /u/prog.hex: 4: file contains no data"},
+                      LineRow{"BlankLineEndsAMessage", "one\n\n  two\n", "one"},
+                      LineRow{"ScratchNameReplaced", "srec_cat: /s/ls.hex: 2: bad\n",
+                              "srec_cat: /u/prog.hex: 2: bad"},
+                      LineRow{"ChineseText", "起始地址应为 1 到 4 位十六进制数字：1 2\n",
+                              "起始地址应为 1 到 4 位十六进制数字：1 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- The real converter -------------------------------------------------------------
+
+const char* const ExitOne = "转换失败：转换程序的退出码为 1。";
 
 // One image with holes: 12 34 at 0002H, AA at 0008H.
 const QByteArray Holes00 = QByteArray::fromHex("0000123400000000AA");
@@ -340,8 +425,8 @@ struct HexRow {
     int format;          // option index: Intel, Motorola, Tektronics, XTI SDSMAC, Straight, DMD16
     int fill;            // 0 00H, 1 FFH
     const char* text;
-    QByteArray expected; // empty: refused with the box below
-    const char* failure;
+    QByteArray expected; // empty: refused with exit code 1 and this reason
+    const char* why;
 };
 
 void PrintTo(const HexRow& r, std::ostream* os)
@@ -361,7 +446,8 @@ TEST_P(RealHexToBin, ConvertsToExactBytesOrRefuses)
     start(false, user + "in.hex", user + "out.bin", {}, r.format, r.fill);
 
     const bool ok = !r.expected.isEmpty();
-    EXPECT_EQ(boxes(), QStringList{box(QString::fromUtf8(ok ? "转换完成！" : r.failure), Buttons::Ok)});
+    const QString failure = QString::fromUtf8(ExitOne) + QStringLiteral("\r\n") + expand(r.why);
+    EXPECT_EQ(boxes(), QStringList{box(ok ? QStringLiteral("转换完成！") : failure, Buttons::Ok)});
     EXPECT_EQ(bytesOf(user + "out.bin"), ok ? r.expected : QByteArray("OLD"));
     EXPECT_EQ(bytesOf(user + "in.hex"), QByteArray(r.text));
     EXPECT_EQ(scratchNames(), Scripts);
@@ -374,7 +460,6 @@ const char* const TektronixExtended =
     "\r\n%1261D8000000021234\r\n%1062B800000008AA\r\n%0E81E800000000\r\n";
 const char* const TiTagged = "90002B123490008*AA7FC15F\r\n:\r\n";
 const char* const Straight = "00 00 12 34\r\n00 00\t00 00 AA\r\n";
-const char* const ExitOne = "转换失败：转换程序的退出码为 1。";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RealHexToBin,
@@ -391,18 +476,21 @@ INSTANTIATE_TEST_SUITE_P(
         HexRow{"TiTaggedFF", 3, 1, TiTagged, HolesFF, nullptr},
         HexRow{"Straight00", 4, 0, Straight, Holes00, nullptr},
         HexRow{"StraightFF", 4, 1, Straight, Holes00, nullptr},
-        HexRow{"Dmd16", 5, 0, Intel, {}, "转换失败：转换程序的退出码为 2。"},
-        HexRow{"BadChecksum", 0, 0, ":020002001234B7\r\n:00000001FF\r\n", {}, ExitOne},
-        HexRow{"WrongFormat", 1, 0, Intel, {}, ExitOne},
-        HexRow{"AboveFFFF", 0, 0, ":020000040001F9\r\n:01001000AA45\r\n:00000001FF\r\n", {}, ExitOne},
-        HexRow{"StraightOddDigits", 4, 0, "00 12 3\r\n", {}, ExitOne},
-        HexRow{"StraightOtherCharacter", 4, 0, "00 12 3G\r\n", {}, ExitOne}),
+        HexRow{"BadChecksum", 0, 0, ":020002001234B7\r\n:00000001FF\r\n", {},
+               "srec_cat: {U}in.hex: 1: checksum mismatch (01 != 00)"},
+        HexRow{"WrongFormat", 1, 0, Intel, {}, "srec_cat: {U}in.hex: 4: file contains no data"},
+        HexRow{"AboveFFFF", 0, 0, ":020000040001F9\r\n:01001000AA45\r\n:00000001FF\r\n", {},
+               "数据的地址超出 0000H-FFFFH"},
+        HexRow{"StraightOddDigits", 4, 0, "00 12 3\r\n", {}, "十六进制数字的个数为奇数"},
+        HexRow{"StraightOtherCharacter", 4, 0, "00 12 3G\r\n", {},
+               "文件中有十六进制数字以外的字符"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BinRow {
     const char* name;
     const char* start;
-    const char* expected; // nullptr: refused
+    const char* expected; // nullptr: refused, saying why
+    const char* why = nullptr;
 };
 
 void PrintTo(const BinRow& r, std::ostream* os)
@@ -425,7 +513,8 @@ TEST_P(RealBinToHex, WritesExactTextOrRefusesTheStart)
 
     start(true, user + "in.bin", user + "out.hex", QString::fromUtf8(r.start));
 
-    EXPECT_EQ(boxes(), QStringList{box(QString::fromUtf8(r.expected ? "转换完成！" : ExitOne), Buttons::Ok)});
+    const QString failure = QString::fromUtf8(ExitOne) + QStringLiteral("\r\n") + QString::fromUtf8(r.why);
+    EXPECT_EQ(boxes(), QStringList{box(r.expected ? QStringLiteral("转换完成！") : failure, Buttons::Ok)});
     EXPECT_EQ(bytesOf(user + "out.hex"), r.expected ? QByteArray(r.expected) : QByteArray("<missing>"));
     EXPECT_EQ(bytesOf(user + "in.bin"), image);
     EXPECT_EQ(scratchNames(), Scripts);
@@ -442,12 +531,31 @@ INSTANTIATE_TEST_SUITE_P(
         BinRow{"Hex100WithH", "100h", At100},
         BinRow{"LastByteAtFFFF", "FFECH",
                ":10FFEC00303132333435363738393A3B3C3D3E3F8D\r\n:04FFFC0040414243FB\r\n:00000001FF\r\n"},
-        BinRow{"Blank", "1 2", nullptr},
-        BinRow{"Semicolon", "0;touch x", nullptr},
-        BinRow{"Substitution", "$(touch x)", nullptr},
-        BinRow{"FiveDigits", "10000", nullptr},
-        BinRow{"PastFFFF", "FFF0", nullptr},
-        BinRow{"OnlyH", "H", nullptr}),
+        BinRow{"Blank", "1 2", nullptr, "起始地址应为 1 到 4 位十六进制数字：1 2"},
+        BinRow{"Semicolon", "0;touch x", nullptr, "起始地址应为 1 到 4 位十六进制数字：0;touch x"},
+        BinRow{"Substitution", "$(touch x)", nullptr, "起始地址应为 1 到 4 位十六进制数字：$(touch x)"},
+        BinRow{"FiveDigits", "10000", nullptr, "起始地址应为 1 到 4 位十六进制数字：10000"},
+        BinRow{"PastFFFF", "FFF0", nullptr, "起始地址 FFF0 加上文件长度 20 字节超出 FFFFH"},
+        BinRow{"OnlyH", "H", nullptr, "起始地址应为 1 到 4 位十六进制数字：H"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A letter the dialog never passes reaches the script, which names it.
+TEST_F(HexConvertFixture, UnknownFormatLetterIsNamed)
+{
+    put(user + "in.hex", Intel);
+    hexconvert::Job job;
+    job.input = user + "in.hex";
+    job.output = user + "out.bin";
+    job.scratchDir = scratch;
+    job.format = QStringLiteral("q");
+    job.fill = QStringLiteral("0");
+    const hexconvert::Outcome outcome = hexconvert::convert(job, [] { return true; });
+    EXPECT_EQ(hexconvert::message(outcome),
+              QStringLiteral("转换失败：转换程序的退出码为 2。\r\n不支持的 hex 文件格式：q"));
+    EXPECT_FALSE(hexconvert::isCheck(outcome));
+    EXPECT_FALSE(QFile::exists(user + "out.bin"));
+    EXPECT_EQ(bytesOf(user + "in.hex"), QByteArray(Intel));
+    EXPECT_EQ(scratchNames(), Scripts);
+}
 
 } // namespace
