@@ -18,8 +18,10 @@ bool startProgram(const QString& program, const QStringList& args);
 // could not be started or crashed.
 int runProgram(const QString& program, const QStringList& args, int timeoutMs = -1);
 
-// Opens a document with the desktop's default handler.
-bool openWithDesktop(const QString& path);
+// The folder of the running program, where its help files lie.
+QString programFolder();
+// Tests put the program's files elsewhere; empty restores the real folder.
+void overrideProgramFolder(const QString& folder);
 
 // Tests record the starts instead of running anything.
 struct ProcessRecorder {
