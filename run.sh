@@ -3,13 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh ostrelin starter_library
+build=${BUILD_DIR:-build}
 
-# The hex converter's scripts go into the default scratch folder, created
-# when missing; a file already there is never replaced.
-scratch="${HOME:?}/ls51"
-mkdir -p "$scratch"
-for s in tools/converter/Hexbin.sh tools/converter/binHex.sh; do
-  [ -e "$scratch/${s##*/}" ] || [ -L "$scratch/${s##*/}" ] || cp "$s" "$scratch/"
-done
+# The default scratch folder gets the hex converter's scripts and the
+# starter subroutine library when they are missing there; nothing there is
+# replaced, and the program starts even when a copy fails.
+scripts/fill-scratch.sh "$build" "${HOME:?}/ls51" || true
 
-exec "${BUILD_DIR:-build}/ostrelin" "$@"
+exec "$build/ostrelin" "$@"

@@ -1,15 +1,16 @@
 #include "platform/Process.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace platform {
 namespace {
 ProcessRecorder* g_recorder = nullptr;
-}
+QString g_programFolder;
+} // namespace
 
 void setProcessRecorder(ProcessRecorder* recorder)
 {
@@ -18,8 +19,8 @@ void setProcessRecorder(ProcessRecorder* recorder)
 
 QString findProgram(const QString& name)
 {
-    if (QFileInfo(name).isAbsolute())
-        return QFileInfo(name).isExecutable() ? name : QString();
+    if (const QFileInfo fi(name); fi.isAbsolute())
+        return fi.isFile() && fi.isExecutable() ? name : QString();
     // Search PATH only; relative PATH entries could point into the current
     // folder, so drop them.
     QStringList dirs;
@@ -82,13 +83,14 @@ RunResult runProgramWithErrors(const QString& program, const QStringList& args)
     return runAndWait(program, args, -1);
 }
 
-bool openWithDesktop(const QString& path)
+QString programFolder()
 {
-#ifdef Q_OS_WIN
-    return startProgram(QStringLiteral("hh.exe"), {QDir::toNativeSeparators(path)});
-#else
-    return startProgram(QStringLiteral("xdg-open"), {path});
-#endif
+    return g_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolder;
+}
+
+void overrideProgramFolder(const QString& folder)
+{
+    g_programFolder = folder;
 }
 
 } // namespace platform

@@ -27,8 +27,10 @@ struct RunResult {
 // failure.
 RunResult runProgramWithErrors(const QString& program, const QStringList& args);
 
-// Opens a document with the desktop's default handler.
-bool openWithDesktop(const QString& path);
+// The folder of the running program, where its help files lie.
+QString programFolder();
+// Tests put the program's files elsewhere; empty restores the real folder.
+void overrideProgramFolder(const QString& folder);
 
 // Tests record the starts instead of running anything.
 struct ProcessRecorder {

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace keys {
 inline constexpr const char* ScratchDir = "ScratchDir";   // default: c:\ls51\ or ~/ls51/
-inline constexpr const char* Calculator = "Calculator";   // default: first installed calculator
+inline constexpr const char* Calculator = "Calculator";   // default: Calc.EXE, or the first installed calculator
 } // namespace keys
 
 QVariant setting(const QString& key);

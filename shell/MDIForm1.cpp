@@ -102,7 +102,7 @@ void MDIForm1::MDIForm_Load()
         return;
     }
     // The help file lives beside the program.
-    setProperty("HelpFile", QApplication::applicationDirPath() + QStringLiteral("/Ostrelin.chm"));
+    setProperty("HelpFile", helpFile(HelpFile::Manual));
 }
 
 void MDIForm1::MDIForm_Unload()

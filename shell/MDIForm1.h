@@ -65,6 +65,11 @@ public:
     // reason) when it cannot be read or replaced.
     sourcelayout::Rewrite FormatSourceFile(const QString& path, QString* error = nullptr);
 
+    // The program's help files, beside the program: the manual (使用说明)
+    // and the tutorial (Brantel).
+    enum class HelpFile { Manual, Tutorial };
+    static QString helpFile(HelpFile which);
+
     // Handlers of the load and unload moments.
     void MDIForm_Load();
     void MDIForm_Unload();

@@ -1,17 +1,22 @@
-// Help files, calculator, FAQ window and About box.
+// Help pages and the help window, calculator, FAQ window and About box.
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include "ShellFixture.h"
 #include "platform/Process.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "shell/frmAbout.h"
+#include "shell/helpForm.h"
 #include "shell/zcForm.h"
 #include "support/Rows.h"
 
@@ -23,10 +28,12 @@ using rows::PrintTo;
 
 struct Recorder : platform::ProcessRecorder {
     QList<QPair<QString, QStringList>> starts;
+    bool startResult = true;
     bool start(const QString& program, const QStringList& args) override
     {
-        starts.append({program, args});
-        return true;
+        if (startResult)
+            starts.append({program, args});
+        return startResult;
     }
     int run(const QString&, const QStringList&) override { return 0; }
 };
@@ -49,60 +56,237 @@ protected:
 struct HelpRow {
     const char* name;
     void (MDIForm1::*command)();
-    const char* file;
+    MDIForm1::HelpFile file;
+    const char* caption;
 };
 
 class HelpFiles : public Help, public ::testing::WithParamInterface<HelpRow> {};
 
+#ifdef Q_OS_WIN
 TEST_P(HelpFiles, OpenInTheHelpViewerFromTheProgramsFolder)
 {
+    platform::overrideProgramFolder(dir.path());
+    const QString file = MDIForm1::helpFile(GetParam().file);
+    write(file, "ITSF");
     (frame().*GetParam().command)();
     ASSERT_EQ(recorder.starts.size(), 1);
-    const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                         QLatin1String(GetParam().file);
-#ifdef Q_OS_WIN
     EXPECT_EQ(recorder.starts[0].first, QStringLiteral("hh.exe"));
     EXPECT_EQ(recorder.starts[0].second, QStringList{QDir::toNativeSeparators(file)});
-#else
-    EXPECT_EQ(recorder.starts[0].first, QStringLiteral("xdg-open"));
-    EXPECT_EQ(recorder.starts[0].second, QStringList{file});
-#endif
     EXPECT_TRUE(scripted().messages.isEmpty());
 }
+#else
+// The pages the build puts beside the program open in the help window.
+TEST_P(HelpFiles, OpenInTheHelpWindowFromTheProgramsFolder)
+{
+    platform::overrideProgramFolder(QStringLiteral(OSTRELIN_PROGRAM_DIR));
+    frame().show();
+    (frame().*GetParam().command)();
+    helpForm* h = wm().ifLoaded<helpForm>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    const QString file = QStringLiteral(OSTRELIN_PROGRAM_DIR "/") +
+                         QFileInfo(MDIForm1::helpFile(GetParam().file)).fileName();
+    EXPECT_EQ(h->TextBrowser1->source(), QUrl::fromLocalFile(file));
+    EXPECT_EQ(h->subWindow()->windowTitle(), QString::fromUtf8(GetParam().caption));
+    EXPECT_TRUE(h->TextBrowser1->toPlainText().contains(QString::fromUtf8(GetParam().caption)));
+    EXPECT_TRUE(recorder.starts.isEmpty());
+    EXPECT_TRUE(scripted().messages.isEmpty());
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Files, HelpFiles,
-                         ::testing::Values(HelpRow{"Manual", &MDIForm1::sm_Click, "Ostrelin.chm"},
-                                           HelpRow{"Tutorial", &MDIForm1::jc51_Click, "Brantel.chm"}),
+                         ::testing::Values(HelpRow{"Manual", &MDIForm1::sm_Click, MDIForm1::HelpFile::Manual,
+                                                   "Ostrelin 使用说明"},
+                                           HelpRow{"Tutorial", &MDIForm1::jc51_Click,
+                                                   MDIForm1::HelpFile::Tutorial, "Brantel：MCS-51 汇编入门"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A missing page (or a folder in its place) is named in the message; no
+// window opens and nothing is started.
+struct MissingHelpRow {
+    const char* name;
+    bool folderInItsPlace;
+    const char* text;
+};
+
+class MissingHelp : public Help, public ::testing::WithParamInterface<MissingHelpRow> {};
+
+TEST_P(MissingHelp, SaysWhichFile)
+{
+    platform::overrideProgramFolder(dir.path());
+    const QString file = MDIForm1::helpFile(MDIForm1::HelpFile::Tutorial);
+    if (GetParam().folderInItsPlace)
+        ASSERT_TRUE(QDir().mkpath(file));
+    frame().jc51_Click();
+    ASSERT_EQ(scripted().messages.size(), 1);
+    const platform::MessageRequest& m = scripted().messages.front();
+    EXPECT_EQ(m.text, QString::fromUtf8(GetParam().text) + QDir::toNativeSeparators(file));
+    EXPECT_TRUE(m.title.isEmpty());
+    EXPECT_EQ(m.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(m.buttons, platform::Buttons::Ok);
+    EXPECT_TRUE(wm().loadedNames().isEmpty());
+    EXPECT_TRUE(recorder.starts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingHelp,
+                         ::testing::Values(MissingHelpRow{"Missing", false, "找不到帮助文件："}
+#ifndef Q_OS_WIN
+                                           ,
+                                           MissingHelpRow{"FolderInItsPlace", true, "无法读取帮助文件："}
+#endif
+                                           ),
                          [](const auto& i) { return std::string(i.param.name); });
 
 #ifndef Q_OS_WIN
+// One help window for both pages: the second command shows its page in the
+// same window, links between the pages stay in it, and 后退 goes back.
+TEST_F(Help, BothPagesShareOneWindowWithItsOwnHistory)
+{
+    platform::overrideProgramFolder(QStringLiteral(OSTRELIN_PROGRAM_DIR));
+    frame().show();
+    frame().sm_Click();
+    helpForm* h = wm().ifLoaded<helpForm>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(h->Command1->isEnabled());
+    frame().jc51_Click();
+    EXPECT_EQ(wm().ifLoaded<helpForm>(), h);
+    EXPECT_EQ(wm().loadedNames(), QStringList{QStringLiteral("helpForm")});
+    EXPECT_TRUE(h->TextBrowser1->source().path().endsWith(QStringLiteral("/Brantel.html")));
+
+    h->Command1->click();
+    EXPECT_TRUE(h->TextBrowser1->source().path().endsWith(QStringLiteral("/Ostrelin.html")));
+    EXPECT_EQ(h->subWindow()->windowTitle(), QStringLiteral("Ostrelin 使用说明"));
+    EXPECT_TRUE(h->Command2->isEnabled());
+
+    // A click on the manual's link to the tutorial.
+    QTextCursor link = h->TextBrowser1->document()->find(QStringLiteral("Brantel"));
+    ASSERT_FALSE(link.isNull());
+    ASSERT_TRUE(link.charFormat().isAnchor());
+    link.setPosition(link.selectionStart() + 1);
+    const QPoint at = h->TextBrowser1->cursorRect(link).center();
+    QTest::mouseClick(h->TextBrowser1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(h->TextBrowser1->source().path().endsWith(QStringLiteral("/Brantel.html")));
+    EXPECT_TRUE(h->TextBrowser1->toPlainText().contains(QStringLiteral("程序一")));
+    EXPECT_EQ(wm().loadedNames(), QStringList{QStringLiteral("helpForm")});
+
+    // Alt+Left goes back as 后退 does.
+    QTest::keyClick(h->TextBrowser1, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(h->TextBrowser1->source().path().endsWith(QStringLiteral("/Ostrelin.html")));
+    EXPECT_TRUE(scripted().messages.isEmpty());
+}
+
+// The window stands right of the editor, so a page can be read beside the
+// source, and other windows leave it open.
+TEST_F(Help, TheHelpWindowStandsBesideTheEditorAndStaysOpen)
+{
+    platform::overrideProgramFolder(QStringLiteral(OSTRELIN_PROGRAM_DIR));
+    frame().show();
+    frame().new1_Click();
+    frame().jc51_Click();
+    helpForm* h = wm().ifLoaded<helpForm>();
+    ASSERT_NE(h, nullptr);
+    const QRect editor = wm().ifLoaded<editForm>()->subWindow()->geometry();
+    EXPECT_GE(h->subWindow()->geometry().left(), editor.right());
+    frame().trigger(QStringLiteral("dasm51"));
+    EXPECT_EQ(wm().ifLoaded<helpForm>(), h);
+}
+#endif
+
+#ifndef Q_OS_WIN
+// Ctrl+C in the help window copies the page's selection, also while the
+// editor's copy command is available: the tutorial's programs are copied
+// from there.
+TEST_F(Help, CtrlCInTheHelpWindowCopiesItsSelection)
+{
+    platform::overrideProgramFolder(QStringLiteral(OSTRELIN_PROGRAM_DIR));
+    frame().show();
+    frame().new1_Click();
+    type(QStringLiteral("NOP"));
+    frame().selectall_Click();
+    ASSERT_TRUE(frame().isCommandEnabled(QStringLiteral("copy1")));
+    frame().jc51_Click();
+    helpForm* h = wm().ifLoaded<helpForm>();
+    ASSERT_NE(h, nullptr);
+    const QTextCursor found = h->TextBrowser1->document()->find(QStringLiteral("MOV     P1,A"));
+    ASSERT_FALSE(found.isNull());
+    h->TextBrowser1->setTextCursor(found);
+    h->TextBrowser1->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(h->TextBrowser1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("MOV     P1,A"));
+    EXPECT_FALSE(scripted().clipboard.has_value());
+}
+#endif
+
 TEST_F(Help, CalculatorComesFromTheSettingOrTheFirstInstalledOne)
 {
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit());
+    const auto install = [&](const char* name) {
+        QFile f(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    install("my-calc");
     platform::overrideSetting(QString::fromLatin1(platform::keys::Calculator), QStringLiteral("my-calc"));
     frame().jsq_Click();
     ASSERT_EQ(recorder.starts.size(), 1);
     EXPECT_EQ(recorder.starts[0].first, QStringLiteral("my-calc"));
     EXPECT_TRUE(recorder.starts[0].second.isEmpty());
 
+#ifndef Q_OS_WIN
     // Nothing set: the first calculator found on PATH.
     platform::overrideSetting(QString::fromLatin1(platform::keys::Calculator), QString());
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", dir.path().toLocal8Bit());
+    install("xcalc");
+    install("kcalc");
     frame().jsq_Click();
-    EXPECT_EQ(recorder.starts.size(), 1);
-    for (const char* n : {"xcalc", "kcalc"}) {
-        QFile f(path(QString::fromLatin1(n)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
-    frame().jsq_Click();
-    qputenv("PATH", oldPath);
     ASSERT_EQ(recorder.starts.size(), 2);
     EXPECT_EQ(recorder.starts[1].first, QStringLiteral("kcalc"));
+#endif
+    qputenv("PATH", oldPath);
     EXPECT_TRUE(scripted().messages.isEmpty());
 }
+
+// No calculator to start: the message says where to name one.
+struct NoCalculatorRow {
+    const char* name;
+    const char* setting; // nullptr: none set
+    bool startFails;
+};
+
+class NoCalculator : public Help, public ::testing::WithParamInterface<NoCalculatorRow> {};
+
+TEST_P(NoCalculator, SaysToNameOneInTheSetting)
+{
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit());
+    QFile f(path(QStringLiteral("my-calc")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    f.close();
+    platform::overrideSetting(QString::fromLatin1(platform::keys::Calculator),
+                              GetParam().setting ? QString::fromUtf8(GetParam().setting) : QString());
+    recorder.startResult = !GetParam().startFails;
+    frame().jsq_Click();
+    qputenv("PATH", oldPath);
+    ASSERT_EQ(scripted().messages.size(), 1);
+    const platform::MessageRequest& m = scripted().messages.front();
+    EXPECT_EQ(m.text, QStringLiteral("找不到计算器程序，请在设置 Calculator 中指定。"));
+    EXPECT_TRUE(m.title.isEmpty());
+    EXPECT_EQ(m.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(m.buttons, platform::Buttons::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculator, NoCalculator,
+                         ::testing::Values(
+#ifndef Q_OS_WIN
+                             NoCalculatorRow{"NoneInstalled", nullptr, false},
 #endif
+                             NoCalculatorRow{"SettingNamesAMissingProgram", "no-such-calc", false},
+                             NoCalculatorRow{"SettingNamesAFolder", "/", false},
+                             NoCalculatorRow{"StartFails", "my-calc", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Help, FaqShowsTheFixedTextLineByLine)
 {

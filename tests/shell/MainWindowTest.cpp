@@ -343,7 +343,12 @@ TEST_F(MainWindow, StartsWithCaptionAndNoOtherWindow)
 {
     EXPECT_EQ(frame().windowTitle(), QStringLiteral("Ostrelin"));
     EXPECT_TRUE(wm().loadedNames().isEmpty());
+    EXPECT_EQ(frame().property("HelpFile").toString(), MDIForm1::helpFile(MDIForm1::HelpFile::Manual));
+#ifdef Q_OS_WIN
     EXPECT_TRUE(frame().property("HelpFile").toString().endsWith(QStringLiteral("/Ostrelin.chm")));
+#else
+    EXPECT_TRUE(frame().property("HelpFile").toString().endsWith(QStringLiteral("/Ostrelin.html")));
+#endif
 }
 
 // A stand-in editor whose close prompt is answered by the test.

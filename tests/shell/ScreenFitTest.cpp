@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "ShellFixture.h"
+#include "platform/Process.h"
 #include "platform/Screen.h"
 #include "shell/assembler.h"
 #include "shell/cazaozf.h"
@@ -24,6 +25,8 @@ protected:
         // The real screen, not the width the other tests pretend.
         platform::overrideScreenWidthTwips(0);
         ShellTest::SetUp();
+        // The help pages the build puts beside the program.
+        platform::overrideProgramFolder(QStringLiteral(OSTRELIN_PROGRAM_DIR));
         frame().show();
         QApplication::processEvents();
         screen = QGuiApplication::primaryScreen()->size();
@@ -118,7 +121,7 @@ TEST_P(CommandWindows, LieInsideTheFrame)
 INSTANTIATE_TEST_SUITE_P(ScreenFit, CommandWindows,
                          ::testing::Values(CommandRow{"assembler51"}, CommandRow{"dasm51"},
                                            CommandRow{"send1"}, CommandRow{"btlsz"},
-                                           CommandRow{"dsqsz"}),
+                                           CommandRow{"dsqsz"}, CommandRow{"sm"}, CommandRow{"jc51"}),
                          [](const auto& info) { return std::string(info.param.command); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include "common/Module1.h"
+#include "platform/Process.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
@@ -121,6 +122,7 @@ void resetProgramState()
     sim::emulatorState() = sim::EmulatorCore();
     scripted().reset();
     platform::clearSettingOverrides();
+    platform::overrideProgramFolder(QString());
 }
 
 } // namespace ostrelin::test
