@@ -1,5 +1,6 @@
 #include "tools/Split.h"
 
+#include "common/SameFile.h"
 #include "common/TextFile.h"
 
 #include <QFile>
@@ -47,6 +48,11 @@ SplitResult split(const QString& input, qint64 size, const SplitParts& parts)
     if (in.error() != QFileDevice::NoError || bytes.size() != in.size())
         return {SplitOutcome::Failed, FileFailure::read(input)};
     in.close();
+    // A part that is the input under another name would replace it.
+    for (const QString& part : {parts.first, parts.second}) {
+        if (filepath::sameFile(part, input))
+            return {SplitOutcome::Failed, FileFailure::write(part)};
+    }
     const qsizetype cut = qsizetype(qMin<qint64>(size, bytes.size()));
     // Both parts are written whole before either replaces its older file,
     // so that a failure never leaves a new first part beside an old second.

@@ -212,6 +212,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitFaultRow{"SecondPartIsAFolder", -1, "rom_2.bin", "rom_2.bin"}),
     rows::byName);
 
+// A part that is the input under another name (a link) would replace the
+// image being split: the split stops before writing anything.
+TEST_F(ToolFiles, SplitPartLinkedToTheInputKeepsTheInput)
+{
+    const QByteArray data = pattern(1030);
+    const QString in = file("rom.bin", data);
+    const SplitParts parts = splitPartNames(in);
+    for (const bool hard : {false, true}) {
+        QFile::remove(parts.second);
+        ASSERT_TRUE(hard ? ::link(QFile::encodeName(in).constData(), QFile::encodeName(parts.second).constData()) == 0
+                         : QFile::link(in, parts.second));
+        const SplitResult result = split(in, 1024, parts);
+        EXPECT_EQ(result.outcome, SplitOutcome::Failed) << hard;
+        EXPECT_EQ(failureText(result.failure), "无法写入文件：" + parts.second) << hard;
+        EXPECT_EQ(bytes(in), data) << hard;
+        EXPECT_FALSE(QFile::exists(parts.first)) << hard;
+    }
+}
+
 TEST(SplitTexts, MessageAndResult)
 {
     EXPECT_EQ(splitTooShortText("4KB"), "原程序<4KB,无需拆分！");
