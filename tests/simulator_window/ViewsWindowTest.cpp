@@ -132,7 +132,8 @@ QStringList dumpLines(emluator* w)
 TEST_F(SimWindowTest, MovxWriteScrollsTheExternalRamPageToItsLine)
 {
     emluator* w = openSource(QStringLiteral("\tMOV\tDPTR,#0123H\r\n\tMOV\tA,#5AH\r\n\tMOVX\t@DPTR,A\r\n"
-                                            "\tMOV\tDPTR,#0FFF5H\r\n\tMOVX\t@DPTR,A\r\n\tSJMP\t$\r\n"));
+                                            "\tMOV\tDPTR,#0FFF5H\r\n\tMOVX\t@DPTR,A\r\n"
+                                            "\tMOVX\tA,@R0\r\n\tSJMP\t$\r\n"));
     w->TabStrip1->setCurrentIndex(1);
     EXPECT_TRUE(w->Frame5[0]->isVisibleTo(w));
     for (int i = 0; i < 3; ++i)
@@ -144,13 +145,36 @@ TEST_F(SimWindowTest, MovxWriteScrollsTheExternalRamPageToItsLine)
     EXPECT_EQ(shown[0].mid(16, 2), QStringLiteral("5A"));
     EXPECT_EQ(shown[15].left(6), QStringLiteral("0210H:"));
 
+    // Past the scroll range the bar stops at its maximum, and the written
+    // line comes first all the same, followed by empty lines.
+    const QString lastLine = QStringLiteral("FFF0H: 00 00 00 00 00 5A") + QStringLiteral(" 00").repeated(10);
     w->Command4->click();
     w->Command4->click();
     EXPECT_EQ(w->VScroll1->value(), 4082);
+    EXPECT_EQ(machine().XramScrollPos, 4082);
     shown = dumpLines(w);
-    EXPECT_EQ(shown[13], QStringLiteral("FFF0H: 00 00 00 00 00 5A") + QStringLiteral(" 00").repeated(10));
+    EXPECT_EQ(shown[0], lastLine);
+    for (int i = 1; i < 16; ++i)
+        EXPECT_TRUE(shown[i].isEmpty()) << i;
+
+    // The next redraw is from the bar's value again.
+    w->Command4->click(); // MOVX A,@R0
+    shown = dumpLines(w);
+    EXPECT_EQ(shown[0].left(6), QStringLiteral("FF20H:"));
+    EXPECT_EQ(shown[13], lastLine);
     EXPECT_TRUE(shown[14].isEmpty());
-    EXPECT_TRUE(shown[15].isEmpty());
+}
+
+TEST_F(SimWindowTest, MovingTheBarAfterAWritePastItsRangeShowsTheBarsLines)
+{
+    emluator* w = openSource(QStringLiteral("\tMOV\tDPTR,#0FFF5H\r\n\tMOVX\t@DPTR,A\r\n\tSJMP\t$\r\n"));
+    w->TabStrip1->setCurrentIndex(1);
+    w->Command4->click();
+    w->Command4->click();
+    ASSERT_TRUE(dumpLines(w)[0].startsWith(QStringLiteral("FFF0H:")));
+    w->VScroll1->setValue(4081);
+    EXPECT_TRUE(dumpLines(w)[0].startsWith(QStringLiteral("FF10H:")));
+    EXPECT_EQ(machine().XramScrollPos, 4081);
 }
 
 TEST_F(SimWindowTest, MovxWriteBehindTheCodePageShowsOnTheExternalRamPage)
