@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/TextFile.h"
+#include "platform/TabStops.h"
 
 namespace printing {
 
@@ -81,7 +82,7 @@ bool printText(QPrinter& printer, const QString& text, const QFont& boxFont)
     const QFontMetricsF fm(font, &printer);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8);
+    option.setTabStopDistance(platform::tabStopWidth(fm));
 
     qreal y = 0;
     for (QString line : textfile::splitLines(text)) {

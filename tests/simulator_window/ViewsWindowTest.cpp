@@ -5,7 +5,9 @@
 #include "SimWindowFixture.h"
 
 #include "simulator/Views.h"
+#include "support/TextColumns.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextBlock>
 #include <functional>
@@ -244,6 +246,27 @@ QString longProgram(int nops)
     for (int i = 0; i < nops; ++i)
         s += QStringLiteral("\tNOP\r\n");
     return s + QStringLiteral("HERE:\tSJMP\tHERE\r\n");
+}
+
+// The line numbers stand in one column whether or not the line carries an
+// address (the END line, with one TAB more, stands a stop further right).
+TEST_F(SimWindowTest, ListingLineNumbersStartAtOneX)
+{
+    emluator* w = openSource(QStringLiteral("\t;DEMO\r\nX:\tEQU\t30H\r\nSTART:\tMOV\tA,#12H\r\n"
+                                            "\tORG\t100H\r\n\tINC\tA\r\n\tLJMP\tSTART\r\n"
+                                            "\tDB\t1,2,3,4,5\r\n\tEND\r\n"));
+    const RichTextBox* b = w->Text1[0];
+    const double column = QFontMetricsF(b->font()).horizontalAdvance(QString(24, QLatin1Char('M')));
+    int lines = 0;
+    for (QTextBlock block = b->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const qsizetype number = ostrelin::test::lineNumberColumn(text);
+        if (number < 0 || text.endsWith(QLatin1String("END")))
+            continue;
+        ++lines;
+        EXPECT_NEAR(ostrelin::test::columnX(b, block, number), column, 0.5) << text.toStdString();
+    }
+    EXPECT_EQ(lines, 7);
 }
 
 TEST_F(SimWindowTest, StepsKeepTheCurrentLineInSight)
