@@ -68,7 +68,7 @@ public:
         asmcore::AsmState st;
         st.SourcePath = path("s.asm");
         st.OutputPath = path("s.bin");
-        asmcore::assemble51(st, nullptr);
+        ASSERT_EQ(asmcore::assemble51(st, nullptr).end, asmcore::RunOutcome::End::Completed);
         Module1::CurrentFile = st.OutputPath;
         emluator::Open();
         emluator* w = wm().ifLoaded<emluator>();
@@ -166,10 +166,14 @@ inline std::vector<WindowRow> everyWindow()
         {"Send", command("send1")},
     };
     // Every page of the simulator's upper tabs, and each lower one.
-    for (int upper = 0; upper < 5; ++upper)
-        rows.push_back({"SimulatorUpperTab" + std::to_string(upper), [upper](W& t) { t.openSimulator(upper, 0); }});
-    for (int lower = 1; lower < 3; ++lower)
-        rows.push_back({"SimulatorLowerTab" + std::to_string(lower), [lower](W& t) { t.openSimulator(0, lower); }});
+    for (int upper = 0; upper < 5; ++upper) {
+        rows.push_back({"SimulatorUpperTab" + std::to_string(upper),
+                        [upper](W& t) { t.openSimulator(upper, 0); }});
+    }
+    for (int lower = 1; lower < 3; ++lower) {
+        rows.push_back({"SimulatorLowerTab" + std::to_string(lower),
+                        [lower](W& t) { t.openSimulator(0, lower); }});
+    }
     return rows;
 }
 

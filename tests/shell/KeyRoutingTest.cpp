@@ -224,7 +224,8 @@ TEST_P(SelectAll, SelectsTheWholeTextOfEveryOneLineBox)
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(e->selectedText(), e->text()) << name;
         EXPECT_EQ(e->text(), QStringLiteral("12")) << name;
-        EXPECT_TRUE(scripted().messages.isEmpty()) << name << ": " << scripted().messages.front().text.toStdString();
+        EXPECT_TRUE(scripted().messages.isEmpty())
+            << name << ": " << scripted().messages.front().text.toStdString();
     }
 }
 

@@ -11,7 +11,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
-#include <QTextDocument>
 
 #include "EveryWindow.h"
 #include "platform/Screen.h"
@@ -119,7 +118,7 @@ protected:
             for (qsizetype j = i + 1; j < m_drawn.size(); ++j) {
                 const Drawn& a = m_drawn[i];
                 const Drawn& b = m_drawn[j];
-                EXPECT_FALSE(a.rect.intersects(b.rect) && a.control != b.control)
+                EXPECT_FALSE(a.rect.intersects(b.rect))
                     << describe(a.control, a.text) << " at " << rectText(a.rect) << " overlaps "
                     << describe(b.control, b.text) << " at " << rectText(b.rect);
             }
@@ -176,8 +175,8 @@ protected:
         const QSize needed = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
         EXPECT_LE(needed.width(), room.width()) << describe(b, b->text()) << " needs " << sizeText(needed)
                                                 << " has " << sizeText(room.size());
-        drawn(b, b->text(),
-              inked(b->fontMetrics(), b->text(), QStyle::alignedRect(b->layoutDirection(), Qt::AlignCenter, needed, room)));
+        const QRect text = QStyle::alignedRect(b->layoutDirection(), Qt::AlignCenter, needed, room);
+        drawn(b, b->text(), inked(b->fontMetrics(), b->text(), text));
     }
 
     void checkFrame(QGroupBox* g)
@@ -195,7 +194,8 @@ protected:
                                                << " at " << title.x() << " in " << sizeText(g->size());
         const QFontMetrics fm = g->fontMetrics();
         const QSize line(title.width(), fm.height());
-        drawn(g, g->title(), inked(fm, g->title(), QStyle::alignedRect(g->layoutDirection(), Qt::AlignCenter, line, title)));
+        const QRect text = QStyle::alignedRect(g->layoutDirection(), Qt::AlignCenter, line, title);
+        drawn(g, g->title(), inked(fm, g->title(), text));
     }
 
     // A tab's caption lies within the bar (a tab may reach below it).
