@@ -114,6 +114,9 @@ asmform::asmform() : FormBase(QString::fromLatin1(Name))
     ProgressBar1->setTextVisible(false);
     place(ProgressBar1, 2400, 1560, 5055, 255);
     ProgressBar1->setVisible(false);
+    // The first progress text takes two lines, which in a stand-in font
+    // with taller lines need the room down to the progress bar.
+    fixedwindow::wrapDown(Label2, ProgressBar1->y());
 
     Command3 = new QPushButton(QStringLiteral("开始汇编"), this);
     Command3->setObjectName(QStringLiteral("Command3"));

@@ -77,9 +77,12 @@ QComboBox* makeCombo(QWidget* parent, const char* name, const QRect& r)
 }
 
 // The character code a key press types, as the key filter sees it; -1 for
-// keys that type nothing (arrows, Delete, function keys).
+// keys that type nothing (arrows, Delete, function keys) and for
+// select-all, which every one-line box keeps.
 int characterCode(const QKeyEvent* e)
 {
+    if (e->matches(QKeySequence::SelectAll))
+        return -1;
     const Qt::KeyboardModifiers mods = e->modifiers();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
         if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)

@@ -358,8 +358,11 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     makeOptions(Frame6, 3, Option3, {"MCS-51", "MCS-48", ""}, 480, 420, 3000, 3);
     Option3[2]->setVisible(false);
 
-    // Split: in the place of the second file, which that mode hides.
-    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 3435);
+    // Split: in the place of the second file, which that mode hides. The
+    // result's eight lines (two of them paths) need more room in a stand-in
+    // font with taller lines: the frame reaches down to the bottom of the
+    // window, beside the Start button.
+    Frame8 = makeFrame(this, 8, QString(), FileFrameLeft, Frame2Top, 7920, 4800);
     Label3 = makeLabel(Frame8, QStringLiteral("Label3"), QStringLiteral("片内ROM空间"), 240, 420, 1560);
     Combo3 = new QComboBox(Frame8);
     Combo3->setObjectName(QStringLiteral("Combo3"));
@@ -367,7 +370,7 @@ zhform::zhform() : FormBase(QString::fromLatin1(Name))
     Combo3->setEditable(true);
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     place(Combo3, 1920, 360, 1560, 435);
-    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 2400);
+    Label4 = makeLabel(Frame8, QStringLiteral("Label4"), QString(), 240, 900, 7440, 3780);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label4->setWordWrap(true);
 

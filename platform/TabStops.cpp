@@ -9,9 +9,9 @@ namespace platform {
 namespace {
 
 template <class Box>
-class PlainTabStops : public QObject {
+class TabStops : public QObject {
 public:
-    explicit PlainTabStops(Box* box) : QObject(box), m_box(box)
+    explicit TabStops(Box* box) : QObject(box), m_box(box)
     {
         update();
         box->installEventFilter(this);
@@ -25,27 +25,28 @@ public:
     }
 
 private:
-    // Windows' average width is that of the Latin letters; Qt's counts
-    // every glyph, so a CJK font would give stops twice too wide.
-    void update()
-    {
-        const QFontMetricsF fm(m_box->font());
-        m_box->setTabStopDistance(fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26 * 8);
-    }
+    void update() { m_box->setTabStopDistance(tabStopWidth(QFontMetricsF(m_box->font()))); }
 
     Box* m_box;
 };
 
 } // namespace
 
-void keepPlainTabStops(QPlainTextEdit* box)
+double tabStopWidth(const QFontMetricsF& fm)
 {
-    new PlainTabStops<QPlainTextEdit>(box);
+    // Windows' average width is that of the Latin letters; Qt's counts
+    // every glyph, so a CJK font would give stops twice too wide.
+    return fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26 * 8;
 }
 
-void keepPlainTabStops(QTextEdit* box)
+void keepTabStops(QPlainTextEdit* box)
 {
-    new PlainTabStops<QTextEdit>(box);
+    new TabStops<QPlainTextEdit>(box);
+}
+
+void keepTabStops(QTextEdit* box)
+{
+    new TabStops<QTextEdit>(box);
 }
 
 } // namespace platform

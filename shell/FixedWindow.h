@@ -3,6 +3,7 @@
 // button) placed in twips inside the main window.
 
 #include <QFont>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -25,6 +26,18 @@ inline QFont makeFont(const char16_t* family, double points, bool bold = false)
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
+}
+
+// Word-wrapped from the top, as the original labels draw it, and taller
+// when a stand-in font's taller lines need it, never past bottomLimit (in
+// pixels of its parent).
+inline void wrapDown(QLabel* l, int bottomLimit)
+{
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int needed = l->heightForWidth(l->width());
+    if (needed > l->height())
+        l->resize(l->width(), std::min(needed, bottomLimit - l->y()));
 }
 
 // The objectName of element `index` of a control array: "Option3(0)".

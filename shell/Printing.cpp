@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/TextFile.h"
+#include "platform/TabStops.h"
 
 namespace printing {
 
@@ -90,7 +91,7 @@ bool paintText(QPagedPaintDevice& device, const QRectF& page, const QString& tex
     const QFontMetricsF fm(font, &device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8);
+    option.setTabStopDistance(platform::tabStopWidth(fm));
 
     qreal y = 0;
     for (QString line : textfile::splitLines(text)) {

@@ -8,7 +8,6 @@
 #include <QTextDocument>
 
 #include "platform/RawByteFont.h"
-#include "platform/Screen.h"
 #include "platform/TabStops.h"
 
 namespace richtext {
@@ -75,7 +74,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     setTabChangesFocus(false);
     viewport()->setMouseTracking(true);
-    setTabStopDistance(platform::twips(platform::RichTextTabTwips));
+    platform::keepTabStops(this);
     m_lastRaw = document()->toRawText();
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChange);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &RichTextBox::onCursorMoved);

@@ -8,6 +8,7 @@
 #include "common/Module1.h"
 #include "common/TextFile.h"
 #include "platform/Screen.h"
+#include "shell/FixedWindow.h"
 #include "shell/MDIForm1.h"
 #include "shell/RichTextBox.h"
 #include "shell/WindowManager.h"
@@ -17,6 +18,10 @@ assembler::assembler() : FormBase(QString::fromLatin1(Name))
     setWindowTitle(QStringLiteral("查看"));
     RichTextBox1 = new RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    // The box has no font of its own: it shows the Chinese system font,
+    // whose blanks are as wide as its digits, so that the columns of a
+    // listing line up after lines without an address.
+    RichTextBox1->setFont(fixedwindow::makeFont(u"宋体", 9));
     // The box always fills the client area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

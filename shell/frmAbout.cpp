@@ -29,17 +29,6 @@ QFont lishu(double points, bool bold)
     return f;
 }
 
-// Word-wrapped from the top, taller when the text needs it, never past
-// bottomLimit.
-void wrapDown(QLabel* l, int bottomLimit)
-{
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const int needed = l->heightForWidth(l->width());
-    if (needed > l->height())
-        l->resize(l->width(), std::min(needed, bottomLimit - l->y()));
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font,
               const QRect& r)
 {
@@ -76,9 +65,12 @@ frmAbout::frmAbout() : FormBase(QString::fromLatin1(Name))
                    QStringLiteral("    具有源程序编辑、汇编、反汇编、全软件仿真和通信等功能。"),
                    lishu(12, true), twipsRect(1320, 1440, 3855, 495));
     // Wrapped text starts at the top, as the original labels draw it; a
-    // stand-in font with taller lines may use the free room below.
-    wrapDown(lblDescription, platform::twips(1440));
-    wrapDown(Label2, platform::twips(2445));
+    // stand-in font with taller lines may use the free room above the
+    // separator, and the second paragraph then starts below the first.
+    const int separator = platform::twips(2445);
+    fixedwindow::wrapDown(lblDescription, separator);
+    Label2->move(Label2->x(), std::max(Label2->y(), lblDescription->geometry().bottom() + 1));
+    fixedwindow::wrapDown(Label2, separator);
     lblDisclaimer = label(this, "lblDisclaimer", QStringLiteral("Email："), lishu(12, true),
                           twipsRect(255, 2640, 870, 345));
     lblVersion = label(this, "lblVersion", QStringLiteral("请见随软件附带的说明"),

@@ -14,7 +14,7 @@ zcForm::zcForm() : FormBase(QString::fromLatin1(Name))
                        platform::twips(5415));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFont(QFont(QStringLiteral("隶书"), 12));
-    platform::keepPlainTabStops(Text1);
+    platform::keepTabStops(Text1);
     resize(platform::twips(7485), platform::twips(5730));
 }
 

@@ -5,7 +5,6 @@
 #include "common/Module1.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
-#include "platform/TabStops.h"
 #include "shell/FixedWindow.h"
 #include "shell/MDIForm1.h"
 #include "shell/RichTextBox.h"
@@ -84,7 +83,6 @@ void emluator::buildControls()
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setFont(simFont(i >= 7 ? 9 : 7.5));
         box->document()->setDocumentMargin(2);
-        platform::keepPlainTabStops(box);
         connect(box, &RichTextBox::MouseDown, this, [this, i] { Text1_MouseDown(i); });
         connect(box, &RichTextBox::KeyUp, this, [this, i] { Text1_KeyUp(i); });
         Text1[size_t(i)] = box;

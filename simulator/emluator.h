@@ -206,6 +206,9 @@ private:
     sim::StepView m_view;
     std::int32_t m_listScroll = 0;
     std::int32_t m_dumpScroll = 0;
+    // The first dump line shown: the scroll value, except after a MOVX
+    // write to a line past the scroll range, which shows that line first.
+    std::int32_t m_dumpTop = 0;
     unsigned m_due = 0;
     // An instruction has blanked the ">" and not yet placed it again.
     bool m_inInstruction = false;

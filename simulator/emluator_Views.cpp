@@ -145,7 +145,7 @@ void emluator::flushViews()
         setBox(3, views::regsText(ram));
     if (due & ViewDump) {
         setScroll(VScroll1, m_dumpScroll);
-        setBox(1, views::dumpText(m, m_dumpScroll));
+        setBox(1, views::dumpText(m, m_dumpTop));
     }
     flushSerial(due);
 }
@@ -156,7 +156,11 @@ void emluator::ShowPSW() { refresh(ViewPSW); }
 void emluator::ShowSFR() { refresh(ViewSFR); }
 void emluator::ShowIRAM() { refresh(ViewIRAM); }
 void emluator::ShowBitArea() { refresh(ViewBits); }
-void emluator::BuildXramDump() { refresh(ViewDump); }
+void emluator::BuildXramDump()
+{
+    m_dumpTop = m_dumpScroll;
+    refresh(ViewDump);
+}
 
 void emluator::VScroll1_Change()
 {
@@ -170,6 +174,7 @@ void emluator::VScroll1_Change()
     else
         m.XramScrollPos = v;
     m_dumpScroll = v;
+    m_dumpTop = v;
     refresh(ViewDump);
 }
 
@@ -237,20 +242,25 @@ void emluator::Text1_KeyUp(int index)
 void emluator::xramWrite(std::uint16_t address, std::uint8_t)
 {
     // The dump is drawn from external RAM itself; a write only moves the
-    // page to the written line while external RAM is shown.
+    // page to the written line while external RAM is shown. Past the
+    // scroll range the bar stops at its maximum, yet the written line
+    // still comes first, followed by empty lines.
     if (m.CodeViewShown)
         return;
-    m_dumpScroll = std::min<int>(address / 16, views::kDumpScrollMax);
+    m_dumpTop = address / 16;
+    m_dumpScroll = std::min<int>(m_dumpTop, views::kDumpScrollMax);
     m.XramScrollPos = m_dumpScroll;
     m_due |= ViewDump;
 }
 
 void emluator::xramReadIndirect()
 {
+    m_dumpTop = m_dumpScroll;
     m_due |= ViewDump;
 }
 
 void emluator::xramCleared()
 {
+    m_dumpTop = m_dumpScroll;
     m_due |= ViewDump;
 }

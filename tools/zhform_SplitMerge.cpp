@@ -24,9 +24,12 @@ void refuse(const QString& text)
 
 // The character a key event types, as the key filter sees it: Backspace
 // is 8 and Ctrl with a letter its control code (Ctrl+V pastes as 22);
-// keys that type nothing, Delete and the focus keys give -1.
+// keys that type nothing, Delete, the focus keys and select-all, which
+// every one-line box keeps, give -1.
 int typedCode(const QKeyEvent* key)
 {
+    if (key->matches(QKeySequence::SelectAll))
+        return -1;
     switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

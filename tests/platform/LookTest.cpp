@@ -1,5 +1,5 @@
 // What Qt's own parts of the program look like here: the fonts the
-// windows name, the tab stops of plain boxes, Qt's dialogs in Chinese and
+// windows name, the tab stops of text boxes, Qt's dialogs in Chinese and
 // the folder a file dialog opens in.
 
 #include <QAbstractButton>
@@ -80,7 +80,7 @@ template <class Box>
 void expectEightAverageWidths()
 {
     Box box;
-    platform::keepPlainTabStops(&box);
+    platform::keepTabStops(&box);
     for (const char* family : {"DejaVu Sans Mono", "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono"}) {
         QFont f{QString::fromLatin1(family)};
         f.setPointSize(14);
@@ -96,7 +96,7 @@ void expectEightAverageWidths()
         << "follows the font";
 }
 
-TEST(TabStops, PlainBoxesStopEveryEightAverageCharactersAndFollowTheFont)
+TEST(TabStops, BoxesStopEveryEightLatinLettersAndFollowTheFont)
 {
     expectEightAverageWidths<QPlainTextEdit>();
     expectEightAverageWidths<QTextEdit>();

@@ -1,10 +1,13 @@
 // Editing keys: on their way to the editor's text they belong to the
 // menu's commands (a disabled command's key does nothing there); every
-// other box keeps its own editing keys, whatever the command's state.
+// other box keeps its own editing keys, whatever the command's state, and
+// Ctrl+A selects the whole text of every one-line box of every window.
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 
+#include "EveryWindow.h"
 #include "ShellFixture.h"
 #include "asm/asmform.h"
 #include "shell/cazaozf.h"
@@ -181,5 +184,51 @@ INSTANTIATE_TEST_SUITE_P(
                                          Target::AssemblerPathBox),
                        ::testing::Bool()),
     caseName);
+
+// --- Ctrl+A in every one-line box ------------------------------------------
+
+class SelectAll : public EveryWindow, public ::testing::WithParamInterface<WindowRow> {
+protected:
+    // The boxes a user can type into, those of drop-down lists included.
+    static QList<QLineEdit*> boxes()
+    {
+        QList<QLineEdit*> out;
+        for (const QString& n : wm().loadedNames()) {
+            FormBase* f = wm().find(n);
+            for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+                if (e->isVisibleTo(f) && e->isEnabled())
+                    out.append(e);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_P(SelectAll, SelectsTheWholeTextOfEveryOneLineBox)
+{
+    GetParam().open(*this);
+    QApplication::processEvents();
+    const QList<QLineEdit*> all = boxes();
+    for (QLineEdit* e : all) {
+        QWidget* form = e;
+        while (!qobject_cast<FormBase*>(form))
+            form = form->parentWidget();
+        const QString box = e->objectName().isEmpty() ? e->parentWidget()->objectName() : e->objectName();
+        const std::string name = (form->objectName() + QLatin1Char('/') + box).toStdString();
+        e->setText(QStringLiteral("12"));
+        e->setCursorPosition(1);
+        e->activateWindow();
+        e->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e->hasFocus(); }, 2000)) << name;
+        scripted().messages.clear();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(e->selectedText(), e->text()) << name;
+        EXPECT_EQ(e->text(), QStringLiteral("12")) << name;
+        EXPECT_TRUE(scripted().messages.isEmpty())
+            << name << ": " << scripted().messages.front().text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SelectAll, ::testing::ValuesIn(everyWindow()), windowRowName);
 
 } // namespace

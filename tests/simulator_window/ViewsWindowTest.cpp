@@ -5,7 +5,9 @@
 #include "SimWindowFixture.h"
 
 #include "simulator/Views.h"
+#include "support/TextColumns.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextBlock>
 #include <functional>
@@ -132,7 +134,8 @@ QStringList dumpLines(emluator* w)
 TEST_F(SimWindowTest, MovxWriteScrollsTheExternalRamPageToItsLine)
 {
     emluator* w = openSource(QStringLiteral("\tMOV\tDPTR,#0123H\r\n\tMOV\tA,#5AH\r\n\tMOVX\t@DPTR,A\r\n"
-                                            "\tMOV\tDPTR,#0FFF5H\r\n\tMOVX\t@DPTR,A\r\n\tSJMP\t$\r\n"));
+                                            "\tMOV\tDPTR,#0FFF5H\r\n\tMOVX\t@DPTR,A\r\n"
+                                            "\tMOVX\tA,@R0\r\n\tSJMP\t$\r\n"));
     w->TabStrip1->setCurrentIndex(1);
     EXPECT_TRUE(w->Frame5[0]->isVisibleTo(w));
     for (int i = 0; i < 3; ++i)
@@ -144,13 +147,36 @@ TEST_F(SimWindowTest, MovxWriteScrollsTheExternalRamPageToItsLine)
     EXPECT_EQ(shown[0].mid(16, 2), QStringLiteral("5A"));
     EXPECT_EQ(shown[15].left(6), QStringLiteral("0210H:"));
 
+    // Past the scroll range the bar stops at its maximum, and the written
+    // line comes first all the same, followed by empty lines.
+    const QString lastLine = QStringLiteral("FFF0H: 00 00 00 00 00 5A") + QStringLiteral(" 00").repeated(10);
     w->Command4->click();
     w->Command4->click();
     EXPECT_EQ(w->VScroll1->value(), 4082);
+    EXPECT_EQ(machine().XramScrollPos, 4082);
     shown = dumpLines(w);
-    EXPECT_EQ(shown[13], QStringLiteral("FFF0H: 00 00 00 00 00 5A") + QStringLiteral(" 00").repeated(10));
+    EXPECT_EQ(shown[0], lastLine);
+    for (int i = 1; i < 16; ++i)
+        EXPECT_TRUE(shown[i].isEmpty()) << i;
+
+    // The next redraw is from the bar's value again.
+    w->Command4->click(); // MOVX A,@R0
+    shown = dumpLines(w);
+    EXPECT_EQ(shown[0].left(6), QStringLiteral("FF20H:"));
+    EXPECT_EQ(shown[13], lastLine);
     EXPECT_TRUE(shown[14].isEmpty());
-    EXPECT_TRUE(shown[15].isEmpty());
+}
+
+TEST_F(SimWindowTest, MovingTheBarAfterAWritePastItsRangeShowsTheBarsLines)
+{
+    emluator* w = openSource(QStringLiteral("\tMOV\tDPTR,#0FFF5H\r\n\tMOVX\t@DPTR,A\r\n\tSJMP\t$\r\n"));
+    w->TabStrip1->setCurrentIndex(1);
+    w->Command4->click();
+    w->Command4->click();
+    ASSERT_TRUE(dumpLines(w)[0].startsWith(QStringLiteral("FFF0H:")));
+    w->VScroll1->setValue(4081);
+    EXPECT_TRUE(dumpLines(w)[0].startsWith(QStringLiteral("FF10H:")));
+    EXPECT_EQ(machine().XramScrollPos, 4081);
 }
 
 TEST_F(SimWindowTest, MovxWriteBehindTheCodePageShowsOnTheExternalRamPage)
@@ -220,6 +246,27 @@ QString longProgram(int nops)
     for (int i = 0; i < nops; ++i)
         s += QStringLiteral("\tNOP\r\n");
     return s + QStringLiteral("HERE:\tSJMP\tHERE\r\n");
+}
+
+// The line numbers stand in one column whether or not the line carries an
+// address (the END line, with one TAB more, stands a stop further right).
+TEST_F(SimWindowTest, ListingLineNumbersStartAtOneX)
+{
+    emluator* w = openSource(QStringLiteral("\t;DEMO\r\nX:\tEQU\t30H\r\nSTART:\tMOV\tA,#12H\r\n"
+                                            "\tORG\t100H\r\n\tINC\tA\r\n\tLJMP\tSTART\r\n"
+                                            "\tDB\t1,2,3,4,5\r\n\tEND\r\n"));
+    const RichTextBox* b = w->Text1[0];
+    const double column = QFontMetricsF(b->font()).horizontalAdvance(QString(24, QLatin1Char('M')));
+    int lines = 0;
+    for (QTextBlock block = b->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const qsizetype number = ostrelin::test::lineNumberColumn(text);
+        if (number < 0 || text.endsWith(QLatin1String("END")))
+            continue;
+        ++lines;
+        EXPECT_NEAR(ostrelin::test::columnX(b, block, number), column, 0.5) << text.toStdString();
+    }
+    EXPECT_EQ(lines, 7);
 }
 
 TEST_F(SimWindowTest, StepsKeepTheCurrentLineInSight)

@@ -442,6 +442,8 @@ TEST_P(AddressKeys, Row)
     QApplication::clipboard()->setText("9");
     QTest::sendKeyEvent(QTest::Click, d->Text9, r.key, QString::fromLatin1(r.text), r.modifiers);
     EXPECT_EQ(d->Text9->text(), QString::fromUtf8(r.after));
+    if (r.key == Qt::Key_A && r.modifiers == Qt::ControlModifier)
+        EXPECT_EQ(d->Text9->selectedText(), d->Text9->text()) << "Ctrl+A selects";
     EXPECT_EQ(boxes(), *r.box ? QStringList{QString::fromUtf8(r.box)} : QStringList());
 }
 
@@ -462,6 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
                              NotHex},
                       KeyRow{"CtrlVAtFour", "1234", Qt::Key_V, Qt::ControlModifier, "\x16", "1234",
                              TooLong},
+                      KeyRow{"CtrlA", "12", Qt::Key_A, Qt::ControlModifier, "\x01", "12", ""},
+                      KeyRow{"CtrlAAtFour", "1234", Qt::Key_A, Qt::ControlModifier, "\x01", "1234", ""},
                       KeyRow{"LeftArrowAtFour", "1234", Qt::Key_Left, {}, "", "1234", ""},
                       KeyRow{"HomeAtFour", "1234", Qt::Key_Home, {}, "", "1234", ""},
                       KeyRow{"DeleteAtFour", "1234", Qt::Key_Delete, {}, "\x7f", "1234", ""}),
