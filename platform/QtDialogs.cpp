@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -103,8 +105,14 @@ std::optional<QString> QtDialogs::saveFile(const FileRequest& r)
 
 std::optional<QFont> QtDialogs::chooseFont(const QFont& initial)
 {
+    // The dialog lists installed families only: a name the program maps
+    // onto a stand-in (宋体) opens on that stand-in, so that 确定 without a
+    // change keeps the font, instead of taking the dialog's default.
+    QFont start = initial;
+    if (!QFontDatabase::families().contains(initial.family()))
+        start.setFamily(QFontInfo(initial).family());
     bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, activeParent(), QString(),
+    const QFont f = QFontDialog::getFont(&ok, start, activeParent(), QString(),
                                          QFontDialog::DontUseNativeDialog);
     if (!ok)
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -191,6 +194,30 @@ TEST(QtPrintSetup, AcceptButtonReadsOk)
     QPrinter printer;
     EXPECT_FALSE(qt.printSetup(printer));
     EXPECT_EQ(seen, QStringList{QStringLiteral("确定")});
+}
+
+// 宋体 is not installed here: the font dialog opens on its stand-in, and
+// accepting it unchanged keeps that family.
+TEST(QtFontDialog, OpensOnTheStandInOfASubstitutedFamily)
+{
+    platform::registerFontSubstitutions();
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(10.5);
+    const QString standIn = QFontInfo(song).family();
+    ASSERT_NE(standIn, QStringLiteral("宋体"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        shown = dlg->currentFont().family();
+        dlg->accept();
+    });
+    platform::QtDialogs qt;
+    const std::optional<QFont> chosen = qt.chooseFont(song);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(shown, standIn);
+    EXPECT_EQ(chosen->family(), standIn);
 }
 
 } // namespace
