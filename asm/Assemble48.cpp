@@ -42,7 +42,8 @@ private:
     int lineCount = 0;
     QString listing; // every listing line of pass 2, each with CR LF
     QStringView raw;
-    QString work, field, operands;
+    QStringView work;
+    QString upper, field, operands;
 };
 
 RunOutcome Run48::run()
@@ -104,7 +105,7 @@ void Run48::passOne()
     while (!ended && source.next(raw)) {
         ++lineCount;
         ended = sourcelayout::isEndLine(raw);
-        trimUpper(raw, work);
+        work = trimUpper(raw, upper);
         if (work.isEmpty())
             continue;
         const ScannedLine s = scanLine(work, ScanPass::One, onLabel);
@@ -143,7 +144,7 @@ void Run48::passTwo()
         if (view)
             view->progressStep();
         ended = sourcelayout::isEndLine(raw);
-        trimUpper(raw, work);
+        work = trimUpper(raw, upper);
         if (work.isEmpty())
             continue;
         ++st.LineNumber;

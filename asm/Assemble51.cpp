@@ -12,7 +12,7 @@ namespace asmcore {
 
 namespace {
 
-bool isBlankLine(const QString& work)
+bool isBlankLine(QStringView work)
 {
     return work.isEmpty() || (work.size() == 1 && work[0] == u'\t');
 }
@@ -50,7 +50,8 @@ private:
     int lineCount = 0;
     // Reused per line.
     QStringView raw;
-    QString work, field, lines, mnemonic, operands;
+    QStringView work;
+    QString upper, field, lines, mnemonic, operands;
     GbkEncoder encoder;
 };
 
@@ -124,7 +125,7 @@ void Run51::passOne()
     while (!ended && source.next(raw)) {
         ++lineCount;
         ended = sourcelayout::isEndLine(raw);
-        trimUpper(raw, work);
+        work = trimUpper(raw, upper);
         if (isBlankLine(work))
             continue;
         const ScannedLine s = scanLine(work, ScanPass::One, onLabel);
@@ -166,7 +167,7 @@ void Run51::passTwo()
             view->progressStep();
         st.ErrorLineText.clear();
         ended = sourcelayout::isEndLine(raw);
-        trimUpper(raw, work);
+        work = trimUpper(raw, upper);
         if (isBlankLine(work))
             continue;
         ++st.LineNumber;

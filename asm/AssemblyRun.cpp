@@ -122,7 +122,7 @@ QStringView firstWord(QStringView text)
     return start >= 0 ? text.mid(start) : QStringView();
 }
 
-void trimUpper(QStringView raw, QString& out)
+QStringView trimUpper(QStringView raw, QString& buffer)
 {
     qsizetype b = 0;
     qsizetype e = raw.size();
@@ -130,10 +130,21 @@ void trimUpper(QStringView raw, QString& out)
         ++b;
     while (e > b && raw[e - 1] == u' ')
         --e;
-    out.resize(e - b);
-    QChar* d = out.data();
-    for (qsizetype i = b; i < e; ++i)
-        *d++ = textfile::upperKeepingBytes(raw[i]);
+    const QStringView line = raw.mid(b, e - b);
+    // A laid-out line is upper case already: it is read where it stands.
+    qsizetype i = 0;
+    for (; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c >= 0x80 ? textfile::upperKeepingBytes(QChar(c)).unicode() != c : c >= u'a' && c <= u'z')
+            break;
+    }
+    if (i == line.size())
+        return line;
+    buffer.resize(line.size());
+    QChar* d = buffer.data();
+    for (const QChar c : line)
+        *d++ = textfile::upperKeepingBytes(c);
+    return buffer;
 }
 
 int definePassOneLabel(AsmState& st, QStringView label)

@@ -186,8 +186,9 @@ private:
 QStringView firstWord(QStringView text);
 
 // The line as both passes scan it: blanks trimmed at both ends (not TABs)
-// and upper-cased, into a reused buffer.
-void trimUpper(QStringView raw, QString& out);
+// and upper-cased. A line that is so already is returned as it stands;
+// another is written into the reused buffer.
+QStringView trimUpper(QStringView raw, QString& buffer);
 
 // Result of scanning one line with the word scanner.
 struct ScannedLine {

@@ -10,8 +10,12 @@ constexpr char16_t kDigits[] = u"0123456789ABCDEF";
 
 void appendHex(QString& out, std::uint8_t value)
 {
-    const QChar pair[2] = {QChar(kDigits[value >> 4]), QChar(kDigits[value & 15])};
-    out.append(pair, 2);
+    // Every statement's code goes through here, a byte at a time.
+    const qsizetype n = out.size();
+    out.resize(n + 2);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + n;
+    d[0] = kDigits[value >> 4];
+    d[1] = kDigits[value & 15];
 }
 
 void appendHexpc(QString& out, std::int32_t address)

@@ -7,6 +7,8 @@
 #include "asm/RegisterAliasTable.h"
 #include "isa/SfrTable51.h"
 
+#include <cstring>
+
 namespace asmcore {
 
 using isa::bitName51Address;
@@ -62,8 +64,14 @@ int addressNumber(AsmState& st, QStringView operand)
 // statement.
 void assign(QString& slot, QStringView text)
 {
-    slot.resize(0);
-    slot.append(text);
+    const QChar* from = text.data();
+    if (from >= slot.constData() && from <= slot.constData() + slot.size()) {
+        // A view into the slot itself is copied out before the slot changes.
+        slot = text.toString();
+        return;
+    }
+    slot.resize(text.size());
+    std::memcpy(slot.data(), from, size_t(text.size()) * sizeof(QChar));
 }
 
 } // namespace

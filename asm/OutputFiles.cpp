@@ -17,16 +17,37 @@ void appendCrLf(QString& out)
     out += QLatin1String("\r\n");
 }
 
-void appendPadded(QString& out, QStringView code)
+// Room for n more characters at the end of out; returns where they go.
+char16_t* grow(QString& out, qsizetype n)
 {
-    out += code;
-    for (qsizetype i = code.size(); i < CodeWidth; ++i)
-        out += QLatin1Char(' ');
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    return reinterpret_cast<char16_t*>(out.data()) + at;
 }
 
-void appendNumberField(QString& out, std::int32_t lineNumber, QStringView source)
+char16_t* put(char16_t* d, QStringView s)
 {
-    // The number with a blank for its sign, without a temporary string.
+    std::memcpy(d, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+    return d + s.size();
+}
+
+// The code padded with blanks to CodeWidth.
+char16_t* putPadded(char16_t* d, QStringView code)
+{
+    d = put(d, code);
+    for (qsizetype i = code.size(); i < CodeWidth; ++i)
+        *d++ = u' ';
+    return d;
+}
+
+// TAB, the number with a blank for its sign, TAB, the source and CR LF.
+qsizetype numberFieldSize(QStringView source)
+{
+    return 1 + 1 + 11 + 1 + source.size() + 2;
+}
+
+char16_t* putNumberField(char16_t* d, std::int32_t lineNumber, QStringView source)
+{
     char16_t digits[16];
     int n = 0;
     std::int64_t v = lineNumber < 0 ? -std::int64_t(lineNumber) : lineNumber;
@@ -34,13 +55,26 @@ void appendNumberField(QString& out, std::int32_t lineNumber, QStringView source
         digits[n++] = char16_t(u'0' + v % 10);
         v /= 10;
     } while (v > 0);
-    out += QLatin1Char('\t');
-    out += QLatin1Char(lineNumber < 0 ? '-' : ' ');
+    *d++ = u'\t';
+    *d++ = lineNumber < 0 ? u'-' : u' ';
     while (n > 0)
-        out += QChar(digits[--n]);
-    out += QLatin1Char('\t');
-    out += source;
-    appendCrLf(out);
+        *d++ = digits[--n];
+    *d++ = u'\t';
+    d = put(d, source);
+    *d++ = u'\r';
+    *d++ = u'\n';
+    return d;
+}
+
+// Appends a line whose size is at most `most`, written by f from a pointer
+// to its first character, and keeps only what f wrote.
+template <typename F>
+void appendLine(QString& out, qsizetype most, F f)
+{
+    const qsizetype at = out.size();
+    char16_t* start = grow(out, most);
+    char16_t* end = f(start);
+    out.truncate(at + (end - start));
 }
 
 } // namespace
@@ -82,21 +116,30 @@ void appendAddressField(QString& out, std::int32_t pc)
 void appendListingLine(QString& out, QStringView field, QStringView code, std::int32_t pc,
                        std::int32_t lineNumber, QStringView source)
 {
-    out += field;
-    appendPadded(out, code.left(CodeWidth));
-    appendNumberField(out, lineNumber, source);
+    const QStringView first = code.left(CodeWidth);
+    appendLine(out, field.size() + CodeWidth + numberFieldSize(source), [&](char16_t* d) {
+        d = put(d, field);
+        d = putPadded(d, first);
+        return putNumberField(d, lineNumber, source);
+    });
     for (qsizetype k = 1; k * CodeWidth < code.size(); ++k) {
         appendAddressField(out, pc + std::int32_t(4 * k));
-        appendPadded(out, code.mid(k * CodeWidth, CodeWidth));
-        appendCrLf(out);
+        appendLine(out, CodeWidth + 2, [&](char16_t* d) {
+            d = putPadded(d, code.mid(k * CodeWidth, CodeWidth));
+            *d++ = u'\r';
+            *d++ = u'\n';
+            return d;
+        });
     }
 }
 
 void appendCommentLine(QString& out, QStringView field, std::int32_t lineNumber,
                        QStringView source)
 {
-    out += field;
-    appendNumberField(out, lineNumber, source);
+    appendLine(out, field.size() + numberFieldSize(source), [&](char16_t* d) {
+        d = put(d, field);
+        return putNumberField(d, lineNumber, source);
+    });
 }
 
 void appendLabelList(QString& out, const LabelTable& labels)

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textfile {
 
 namespace {
@@ -237,27 +241,52 @@ QString decodeGbk(QByteArrayView bytes)
     return out;
 }
 
+namespace {
+
+// Copies the run of ASCII characters at the start of s into out, narrowed;
+// returns its length.
+qsizetype narrowAscii(const char16_t* s, qsizetype n, char* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n && s[i] < 0x80; ++i)
+        out[i] = char(s[i]);
+    return i;
+}
+
+} // namespace
+
 qsizetype appendEncodedGbk(QStringView text, QByteArray& buffer, qsizetype used)
 {
     const char16_t* s = text.utf16();
     const qsizetype n = text.size();
-    const qsizetype ascii = asciiPrefix(s, n);
-    const qsizetype need = used + (ascii == n ? n : ascii + 2 * (n - ascii));
+    // Room for the worst case, two bytes a character, is asked for only
+    // when the text is not all ASCII.
+    if (buffer.size() < used + n)
+        buffer.resize(qMax(used + n, buffer.size() * 2));
+    const qsizetype ascii = narrowAscii(s, n, buffer.data() + used);
+    if (ascii == n)
+        return used + n;
+    const qsizetype need = used + ascii + 2 * (n - ascii);
     if (buffer.size() < need)
         buffer.resize(qMax(need, buffer.size() * 2));
-    char* out = buffer.data() + used;
-    for (qsizetype i = 0; i < ascii; ++i)
-        out[i] = char(s[i]);
-    out += ascii;
-    if (ascii < n) {
-        Tables& t = tables();
-        for (qsizetype i = ascii; i < n; ++i) {
-            const char16_t c = s[i];
-            if (c < 0x80)
-                *out++ = char(c);
-            else
-                out += encodeOne(t, QChar(c), out);
-        }
+    char* out = buffer.data() + used + ascii;
+    Tables& t = tables();
+    for (qsizetype i = ascii; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80)
+            *out++ = char(c);
+        else
+            out += encodeOne(t, QChar(c), out);
     }
     return out - buffer.constData();
 }

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textfile {
 
 namespace {
@@ -10,6 +14,25 @@ constexpr qsizetype ChunkSize = 1 << 16;
 
 // Bytes the test seam still lets through; negative: no limit.
 qint64 g_room = -1;
+
+// The first CR or LF in d[from..n), or n.
+qsizetype findLineEnd(const char* d, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits)
+            return i + __builtin_ctz(unsigned(hits));
+    }
+#endif
+    while (i < n && d[i] != '\r' && d[i] != '\n')
+        ++i;
+    return i;
+}
 
 } // namespace
 
@@ -140,9 +163,7 @@ bool LineReader::next(QString& line)
     for (;;) {
         const char* d = m_buffer.constData();
         const qsizetype n = m_buffer.size();
-        qsizetype i = from;
-        while (i < n && d[i] != '\r' && d[i] != '\n')
-            ++i;
+        const qsizetype i = findLineEnd(d, from, n);
         // A CR at the end of the block waits for the next one, which may start with LF.
         if (i < n && (d[i] == '\n' || i + 1 < n || m_eof)) {
             line.resize(0);
