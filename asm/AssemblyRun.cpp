@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace asmcore {
 
 namespace runmsg {
@@ -133,6 +137,22 @@ QStringView trimUpper(QStringView raw, QString& buffer)
     const QStringView line = raw.mid(b, e - b);
     // A laid-out line is upper case already: it is read where it stands.
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time while none is a lower-case ASCII letter
+    // or above 7FH.
+    const char16_t* s = line.utf16();
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i beforeA = _mm_set1_epi16(u'a' - 1);
+    const __m128i afterZ = _mm_set1_epi16(u'z' + 1);
+    for (; i + 8 <= line.size(); i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmpgt_epi16(afterZ, v));
+        if (_mm_movemask_epi8(_mm_andnot_si128(lower, ascii)) != 0xFFFF)
+            break;
+    }
+#endif
     for (; i < line.size(); ++i) {
         const char16_t c = line[i].unicode();
         if (c >= 0x80 ? textfile::upperKeepingBytes(QChar(c)).unicode() != c : c >= u'a' && c <= u'z')

@@ -100,7 +100,16 @@ QByteArray codeImageBytes(const std::vector<std::uint8_t>& code)
 {
     if (code.empty())
         return QByteArray(1, '\0');
-    std::size_t last = code.size() - 1;
+    // Most of the 64 KB is zeros above the program: skipped a word at a time.
+    std::size_t end = code.size();
+    while (end >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, code.data() + end - 8, 8);
+        if (w != 0)
+            break;
+        end -= 8;
+    }
+    std::size_t last = end > 0 ? end - 1 : 0;
     while (last > 0 && code[last] == 0)
         --last;
     return QByteArray(reinterpret_cast<const char*>(code.data()), qsizetype(last + 1));

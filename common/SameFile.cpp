@@ -39,6 +39,10 @@ bool sameFile(const QString& a, const QString& b, Qt::CaseSensitivity cs)
     if (std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
                                     std::filesystem::path(QFile::encodeName(b).toStdString()), error))
         return true;
+    // Two files that are both there and are not one file stay two whatever
+    // links lead to them; only a name without a file needs its links read.
+    if (!error && cs == Qt::CaseSensitive)
+        return false;
     return resolved(a).compare(resolved(b), cs) == 0;
 }
 
