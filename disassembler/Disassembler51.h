@@ -3,6 +3,11 @@
 // reachable from the reset address and the six interrupt vectors, then a
 // text pass that follows the same flows, writes each reached instruction,
 // lists every other byte as data and joins the pieces in address order.
+// A vector's flow is a guess (the program may keep data there): when it
+// leads to a target outside 0000H-FFFFH, to one the label pass did not
+// number or to an operand byte past FFFFH, it is abandoned, its bytes are
+// data and its labels are dropped, where the reset flow's would fail the
+// run. Labels that no line defines get an EQU line after the ORG line.
 
 #include "disassembler/DisasmState.h"
 
@@ -15,7 +20,8 @@ namespace dasm {
 // The label pass: labels 1-6 are the vectors 0003H..002BH, labels from 7
 // the targets in the order found. False on a failure (a 257th pending
 // label, label 32,768, a target outside 0000H-FFFFH taken, an operand
-// byte above FFFFH); the labels then stay as far as the pass got.
+// byte above FFFFH) outside an abandoned vector flow; the labels then stay
+// as far as the pass got.
 bool CollectLabels51(DisasmState& st);
 
 // Both passes over the loaded image: the whole output file, or nothing on

@@ -51,6 +51,21 @@ void LabelIndex::add(std::int32_t address, std::int32_t label)
     }
 }
 
+void LabelIndex::dropAbove(const DisasmState& st, std::int32_t count)
+{
+    for (std::int32_t k = st.DisasmLabelCount; k > count; --k) {
+        const std::int32_t address = st.DisasmLabels[std::size_t(k)];
+        if (address >= 0 && address < kImageSize) {
+            if (byAddress_[std::size_t(address)] == k)
+                byAddress_[std::size_t(address)] = -1;
+        } else {
+            const auto it = outside_.find(address);
+            if (it != outside_.end() && it->second == k)
+                outside_.erase(it);
+        }
+    }
+}
+
 void registerTarget(DisasmState& st, LabelIndex& index, WorkList& work, std::int32_t target)
 {
     if (index.find(target) >= 0)
@@ -63,10 +78,9 @@ void registerTarget(DisasmState& st, LabelIndex& index, WorkList& work, std::int
     work.push(k);
 }
 
-Blocks::Blocks(std::string_view firstLine, std::size_t sizeHint)
+Blocks::Blocks(std::string_view firstLine, std::size_t sizeHint) : firstLine_(firstLine)
 {
     buffer_.reserve(sizeHint);
-    buffer_ = firstLine;
     blocks_.reserve(Capacity);
     blocks_.push_back(Block{{}, 0, 0, false});
 }
@@ -107,7 +121,7 @@ void Blocks::continueIfEnds(std::int32_t address)
         makeCurrent(b);
 }
 
-std::string Blocks::file(int orgDigits)
+std::string Blocks::file(int orgDigits, std::string_view definitions)
 {
     makeCurrent(current_); // closes the open stretch
 
@@ -147,7 +161,9 @@ std::string Blocks::file(int orgDigits)
                      [&](int x, int y) { return blocks_[x].start < blocks_[y].start; });
 
     std::string out;
-    out.reserve(buffer_.size() + 16 * dropped.size() + 16);
+    out.reserve(firstLine_.size() + definitions.size() + buffer_.size() + 16 * dropped.size() + 16);
+    out += firstLine_;
+    out += definitions;
     const auto append = [&](int b) {
         for (int p : chain[b])
             for (const auto& [from, to] : blocks_[p].stretches)
@@ -177,6 +193,43 @@ void appendDataLines(std::string& out, const std::vector<std::uint8_t>& image, s
     }
     if (items)
         out += '\r';
+}
+
+LabelUse::LabelUse(const DisasmState& st) : st_(st), state_(std::size_t(kMaxLabel) + 1, 0) {}
+
+std::int32_t LabelUse::extra(std::int32_t address)
+{
+    if (address < 0 || address >= kImageSize)
+        fail();
+    auto [it, added] = extraOf_.try_emplace(address, st_.DisasmLabelCount + 1 + std::int32_t(extras_.size()));
+    if (added) {
+        if (it->second > kMaxLabel)
+            fail();
+        extras_.push_back(address);
+    }
+    used(it->second);
+    return it->second;
+}
+
+std::string LabelUse::definitions() const
+{
+    std::string out;
+    const std::int32_t last = st_.DisasmLabelCount + std::int32_t(extras_.size());
+    for (std::int32_t k = 0; k <= last; ++k) {
+        if (state_[std::size_t(k)] != kUsed)
+            continue;
+        // Every label a line names lies in 0000H-FFFFH: a target outside
+        // has ended the run or its trial.
+        const std::int32_t address = k <= st_.DisasmLabelCount
+                                         ? st_.DisasmLabels[std::size_t(k)]
+                                         : extras_[std::size_t(k - st_.DisasmLabelCount - 1)];
+        appendLabel(out, k);
+        out += ": EQU ";
+        appendHex(out, std::uint8_t(address >> 8));
+        appendHex(out, std::uint8_t(address));
+        out += "H\r";
+    }
+    return out;
 }
 
 bool writeOutput(const QString& path, const std::string& text)

@@ -1,7 +1,8 @@
 #pragma once
 // Pieces that both disassemblers' passes are built from: the failure that
-// ends a run, the index of labels by address, the work list, the blocks
-// of output text and their join, and the data lines.
+// ends a run, the index of labels by address, the work list, the flows
+// walked on trial, the blocks of output text and their join, the label
+// definitions and the data lines.
 
 #include "disassembler/DisasmState.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dasm::walk {
@@ -51,6 +53,8 @@ public:
         return it == outside_.end() ? -1 : it->second;
     }
     void add(std::int32_t address, std::int32_t label);
+    // Forgets labels above `count` of st (their entries stay as they are).
+    void dropAbove(const DisasmState& st, std::int32_t count);
 
 private:
     std::vector<std::int32_t> byAddress_;
@@ -69,6 +73,9 @@ public:
     }
     bool empty() const { return count_ == 0; }
     std::int32_t pop() { return items_[--count_]; }
+    int depth() const { return count_; }
+    // Drops the entries above the depth.
+    void truncate(int depth) { count_ = depth; }
 
 private:
     std::array<std::int32_t, Capacity> items_{};
@@ -94,6 +101,93 @@ void startLabels(DisasmState& st, LabelIndex& index, WorkList& work,
 // A label pass's target registration: an address without a label gets the
 // next number and is queued. Fails past label 32,767.
 void registerTarget(DisasmState& st, LabelIndex& index, WorkList& work, std::int32_t target);
+
+// Flows begun on a guess, an interrupt vector or (MCS-48) the bytes after
+// RET or RETR, are walked on trial: such a flow may be text or a table, and
+// what would end the whole run there (an invalid opcode, a target outside
+// 0000H-FFFFH or one the label pass did not number, an operand byte past
+// FFFFH) abandons the trial instead. A trial holds its flow and every flow
+// queued after it began; it ends well once the work list is back at the
+// depth it began at. Trials nest: a fault abandons the innermost one.
+class Trials {
+public:
+    struct Trial {
+        int depth = 0;             // of the work list when it began
+        std::size_t marks = 0;     // journal length when it began
+        std::int32_t labels = 0;   // label count when it began
+        std::int32_t carried = 0;  // DPTR or the memory bank when it began
+        int id = 0;                // its place in Choices
+    };
+
+    bool open() const { return !open_.empty(); }
+    void begin(Trial t)
+    {
+        t.marks = journal_.size();
+        open_.push_back(t);
+    }
+    // Sets bits of a reached map, keeping the old value while a trial is
+    // open so that it can be put back.
+    void mark(std::vector<std::uint8_t>& map, std::int32_t a, std::uint8_t bits)
+    {
+        const std::uint8_t old = map[std::size_t(a)];
+        if ((old | bits) == old)
+            return;
+        if (open())
+            journal_.push_back({a, old});
+        map[std::size_t(a)] = std::uint8_t(old | bits);
+    }
+    // Before an entry is taken off a list of `depth` entries: every trial
+    // begun at that depth or deeper has had all its flows walked.
+    void settle(int depth)
+    {
+        while (open() && open_.back().depth >= depth)
+            open_.pop_back();
+        if (!open())
+            journal_.clear();
+    }
+    // The innermost trial, abandoned: its marks are undone and the entries
+    // it queued dropped; the caller puts back what else it changed.
+    Trial abandon(std::vector<std::uint8_t>& map, WorkList& work)
+    {
+        const Trial t = open_.back();
+        open_.pop_back();
+        while (journal_.size() > t.marks) {
+            map[std::size_t(journal_.back().first)] = journal_.back().second;
+            journal_.pop_back();
+        }
+        work.truncate(t.depth);
+        return t;
+    }
+
+private:
+    std::vector<Trial> open_;
+    std::vector<std::pair<std::int32_t, std::uint8_t>> journal_;
+};
+
+// The trials a text pass abandoned, by the order in which they began. The
+// text pass walks twice: the first walk tries every trial and notes the
+// abandoned ones, the second skips them and writes the text; without the
+// abandoned trials both walks take the same steps, so they count alike.
+class Choices {
+public:
+    void rewind() { next_ = 0; }
+    int next() { return next_++; }
+    // Trials begun after it were inside it and are counted anew.
+    void abandon(int id)
+    {
+        abandoned_.resize(std::size_t(id) + 1);
+        abandoned_[std::size_t(id)] = true;
+        next_ = id + 1;
+    }
+    bool abandoned(int id) const
+    {
+        return std::size_t(id) < abandoned_.size() && abandoned_[std::size_t(id)];
+    }
+
+private:
+    std::vector<bool> abandoned_;
+    int next_ = 0;
+};
 
 // Output text gathered per block, each block a run of lines in address
 // order. Block 0 starts at 0000H; a flow that starts where a block ends
@@ -123,8 +217,9 @@ public:
     // order. A block that joined no other block would be lost; when it holds
     // a line it follows block 0's text, in ascending start address, each
     // behind an ORG line of its start with at least orgDigits hex digits.
-    // Then "END" CR and the final CR LF: the whole output file.
-    std::string file(int orgDigits);
+    // The first line, then `definitions`, then block 0's text and the kept
+    // blocks, "END" CR and the final CR LF: the whole output file.
+    std::string file(int orgDigits, std::string_view definitions = {});
 
 private:
     // All blocks write into one buffer; a block's text is the list of its
@@ -138,6 +233,7 @@ private:
     int endingAt(std::int32_t address) const;
     void makeCurrent(int b);
 
+    std::string firstLine_;
     std::string buffer_;
     std::size_t stretchStart_ = 0; // of the current block's open stretch
     std::vector<Block> blocks_;
@@ -145,22 +241,52 @@ private:
 };
 
 // Takes label numbers off the work list until one's address is not yet
-// `seen`, and sets a to it; false when the list runs empty. An address
-// outside 0000H-FFFFH fails.
-template <class Seen>
-bool nextFlow(const DisasmState& st, WorkList& work, Seen seen, std::int32_t& a)
+// `seen`, and sets a to it; false when the list runs empty. Before each
+// entry is taken, the trials that it lies below end well. An address
+// outside 0000H-FFFFH fails. The first `vectors` entries of the list are
+// the vectors: for one of those, vector(k) tells whether to walk it
+// (and begins its trial); when it does not, the next entry is taken.
+template <class Seen, class Vector>
+bool nextFlow(const DisasmState& st, WorkList& work, Trials& trials, int vectors, Seen seen,
+              Vector vector, std::int32_t& a)
 {
-    while (!work.empty()) {
-        const std::int32_t t = st.DisasmLabels[work.pop()];
+    for (;;) {
+        trials.settle(work.depth());
+        if (work.empty())
+            return false;
+        const std::int32_t k = work.pop();
+        const std::int32_t t = st.DisasmLabels[std::size_t(k)];
         if (t < 0 || t >= kImageSize)
             fail();
-        if (!seen(t)) {
-            a = t;
-            return true;
-        }
+        if (seen(t) || (work.depth() < vectors && !vector(k)))
+            continue;
+        a = t;
+        return true;
     }
-    return false;
 }
+
+// The labels that a text pass names in operands and the ones its lines
+// define; the others get an EQU line so that the text assembles.
+class LabelUse {
+public:
+    explicit LabelUse(const DisasmState& st);
+    void used(std::int32_t k) { state_[std::size_t(k)] |= kUsed; }
+    void defined(std::int32_t k) { state_[std::size_t(k)] |= kDefined; }
+    // A number for a target that the label pass did not number (a branch
+    // it did not decode, or read with the other memory bank): the next one
+    // after its labels, and used. Its flow is not followed. An address
+    // outside 0000H-FFFFH, or number 32,768, fails.
+    std::int32_t extra(std::int32_t address);
+    // "Lk: EQU xxxxH" CR for every label used and not defined, by number.
+    std::string definitions() const;
+
+private:
+    static constexpr std::uint8_t kUsed = 1, kDefined = 2;
+    const DisasmState& st_;
+    std::vector<std::uint8_t> state_;
+    std::vector<std::int32_t> extras_; // addresses of the numbers after the pass's
+    std::unordered_map<std::int32_t, std::int32_t> extraOf_;
+};
 
 // "DB 12H, 34H" lines of up to eight bytes, each ended by CR, for the
 // bytes of the image from..to-1.

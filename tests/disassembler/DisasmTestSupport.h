@@ -75,6 +75,17 @@ inline std::vector<std::int32_t> labelAddresses(const dasm::DisasmState& st, int
     return {st.DisasmLabels.begin() + first, st.DisasmLabels.begin() + first + std::ptrdiff_t(n)};
 }
 
+// MCS-51: SJMP to itself at 0000H; LCALL 0032H and RETI at 0003H; RETI at
+// the other vectors but 002BH, whose LCALL 0031H is followed by an SJMP
+// below 0000H; three RETs at 0030H.
+inline QByteArray abandonedAt2B()
+{
+    QByteArray image = at(0x2B, "12 00 31 80 80 22 22 22", at(0, "80 FE 00 12 00 32 32"));
+    for (int v : {0x0B, 0x13, 0x1B, 0x23})
+        image[v] = '\x32';
+    return image;
+}
+
 inline QByteArray readFile(const QString& path)
 {
     QFile f(path);

@@ -45,6 +45,11 @@ std::vector<Row> rows()
     r.push_back({"JmpToZeroRegistersNothing", hexBytes("04 00"), true, {}});
     // An invalid opcode ends the whole pass: the vectors are not walked.
     r.push_back({"InvalidOpcodeEndsThePass", hexBytes("01 00 00 04 40 00 00 04 50"), true, {}});
+    // The bytes after the RET number 020H, then meet the invalid 01H: the
+    // label is dropped, and the pass goes on with the vectors; 007H's JMP
+    // takes number 3, 003H runs into the 01H again.
+    r.push_back({"InvalidOpcodeAfterRetDropsItsLabel", hexBytes("83 12 20 01 00 00 00 04 30"), true,
+                 {0x030}});
     QByteArray sled(0xFFFF, '\0');
     sled.replace(0xFFFE, 1, hexBytes("96"));
     r.push_back({"InPageTargetAtTheTopFails", sled, false, {0x10000}});

@@ -62,6 +62,15 @@ std::vector<Row> rows()
     r.push_back({"UnmarkedOperandByteStartsAFlow", hexBytes("20 01 10 80 FC"), true,
                  {0x01, 0x10}});
     r.push_back({"BranchBelowZeroFails", hexBytes("80 80"), false, {-126}});
+    // The flows of 000BH and 0003H run into an SJMP below 0000H: abandoned.
+    r.push_back({"VectorFlowBelowZeroAbandoned",
+                 hexBytes("80 FE 00 00 00 00 00 00 00 00 00 80 F0 22 22 22"), true, {}});
+    // The flow at 002BH numbered 0031H before its SJMP below 0000H; the
+    // number goes to 0032H, found from 0003H.
+    r.push_back({"AbandonedFlowFreesItsLabel", dtest::abandonedAt2B(), true, {0x32}});
+    // The reset flow jumps to 0003H: code, not a guess, so its branch
+    // below 0000H fails.
+    r.push_back({"VectorJumpedToFails", hexBytes("02 00 03 80 80"), false, {-123}});
     r.push_back({"GuessAboveFFFFHFails", hexBytes("90 FF F0 73"), false, range(0xFFF0, 0x1000E)});
     return r;
 }

@@ -66,19 +66,31 @@ std::vector<Row> rows()
                         "DB 01H, 02H, 03H, 04H, 05H, 06H, 07H, 08H", "DB 09H"})});
     r.push_back({"RetGoesOn", hexBytes("83 23 3F 04 00"),
                  lines({"ORG 000H", "L0: RET", "MOV A,#3FH", "L1: JMP L0"})});
+    // The targets lie past the end: EQUs define them.
     r.push_back({"SelMb1CarriedIntoLaterFlow", hexBytes("F5 04 10 E5 04 40 00 04 30"),
-                 lines({"ORG 000H", "L0: SEL MB1", "JMP L3", "L1: SEL MB0", "JMP L5", "DB 00H",
+                 lines({"ORG 000H", "L3: EQU 0810H", "L4: EQU 0830H", "L5: EQU 0040H",
+                        "L0: SEL MB1", "JMP L3", "L1: SEL MB0", "JMP L5", "DB 00H",
                         "L2: JMP L4"})});
     r.push_back({"InPageAtPageEnd",
                  at(0xFE, "16 10", at(0x07, "04 FE", at(0x03, "04 FE", at(0, "04 FE")))),
-                 linesWithZeros({"ORG 000H", "L0: JMP L3", "DB 00H", "L1: JMP L3", "DB 00H, 00H",
-                                 "L2: JMP L3", "ZEROS", "L3: JTF L4"},
+                 linesWithZeros({"ORG 000H", "L4: EQU 0110H", "L0: JMP L3", "DB 00H", "L1: JMP L3",
+                                 "DB 00H, 00H", "L2: JMP L3", "ZEROS", "L3: JTF L4"},
                                 0xFE - 9)});
     // Mend: the block at 004H was run into one byte past its start by the
     // vector's MOV R3,#23H; it follows behind its own ORG.
     r.push_back({"DroppedBlockKept", hexBytes("04 04 AA BB 23 3F 83"),
                  lines({"ORG 000H", "L0: JMP L3", "DB AAH", "L1: MOV R3,#23H", "ORG 004H",
                         "L3: MOV A,#3FH", "RET"})});
+    // The bytes after a return are tried as code: after the RET at 007H
+    // they are, after the one at 00AH they run into the invalid 33H and are
+    // data.
+    r.push_back({"TablesAfterReturns", hexBytes("14 05 04 02 00 23 41 83 23 42 83 33"),
+                 lines({"ORG 000H", "L0: CALL L3", "L4: JMP L4", "DB 00H", "L3: MOV A,#41H", "L2: RET",
+                        "MOV A,#42H", "RET", "DB 33H"})});
+    // The flow at 003H runs into the invalid 01H: data.
+    r.push_back({"VectorFlowIntoInvalidOpcodeIsData", hexBytes("04 09 00 01 00 00 00 04 09 04 09"),
+                 lines({"ORG 000H", "L0: JMP L3", "DB 00H, 01H, 00H, 00H, 00H", "L2: JMP L3",
+                        "L3: JMP L3"})});
     return r;
 }
 

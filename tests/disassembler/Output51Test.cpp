@@ -50,22 +50,29 @@ QByteArray vectorImage(const QByteArray& tail)
     return image;
 }
 
-QByteArray vectorLines(std::initializer_list<const char*> tail)
+QByteArray vectorLines(std::initializer_list<const char*> tail,
+                       std::initializer_list<const char*> equs = {},
+                       std::initializer_list<const char*> at30 = {"L7: RET"})
 {
-    std::vector<const char*> all = {"ORG 0000H", "L0: LJMP L7"};
+    std::vector<const char*> all = {"ORG 0000H"};
+    all.insert(all.end(), equs);
+    all.push_back("L0: LJMP L7");
     const char* gaps[] = {"DB 00H, 00H, 00H, 00H, 00H, 00H, 00H", "DB 00H, 00H, 00H, 00H"};
     static const char* retis[] = {"L1: RETI", "L2: RETI", "L3: RETI",
                                   "L4: RETI", "L5: RETI", "L6: RETI"};
     for (int v = 0; v < 6; ++v) {
         all.insert(all.end(), {kSep, retis[v], kSep, v < 5 ? gaps[0] : gaps[1]});
     }
-    all.insert(all.end(), {kSep, "L7: RET"});
+    all.push_back(kSep);
+    all.insert(all.end(), at30);
     all.insert(all.end(), tail);
     QByteArray out;
     for (const char* l : all)
         out += QByteArray(l) + (QByteArray(l) == kSep ? "\r\n" : "\r");
     return out + "END\r\r\n";
 }
+
+constexpr const char* kSevenZeros = "DB 00H, 00H, 00H, 00H, 00H, 00H, 00H";
 
 struct Row {
     std::string name;
@@ -101,13 +108,44 @@ std::vector<Row> rows()
                  lines({"ORG 0000H", "L0: SJMP L7", kSep, "DB 22H", kSep, "L1: CLR A", kSep,
                         "L7: RET"})});
     // Mend: a flow taken at the image's end leaves the byte before it data.
+    // L1 lies past the end: an EQU defines it.
     r.push_back({"LastByteListedAsData", hexBytes("80 01 FF"),
-                 lines({"ORG 0000H", "L0: SJMP L1", kSep, "DB FFH", kSep, kSep})});
+                 lines({"ORG 0000H", "L1: EQU 0003H", "L0: SJMP L1", kSep, "DB FFH", kSep, kSep})});
     // Mend: the RET at 0004H was decoded first, then covered by the vector's
     // MOV A,#22H; its block follows block 0 behind its own ORG.
     r.push_back({"DroppedBlockKept", hexBytes("80 02 00 74 22"),
                  lines({"ORG 0000H", "L0: SJMP L7", kSep, "DB 00H", kSep, "L1: MOV A,#22H",
                         "ORG 0004H", kSep, "L7: RET"})});
+    // A vector's flow that branches below 0000H is abandoned: its bytes are
+    // data, and the run goes on.
+    r.push_back({"VectorFlowBelowZeroIsData",
+                 hexBytes("80 FE 00 00 00 00 00 00 00 00 00 80 F0 22 22 22"),
+                 lines({"ORG 0000H", "L0: SJMP L0", kSep, "DB 00H, 00H, 00H, 00H, 00H, 00H, 00H, 00H",
+                        "DB 00H, 80H, F0H, 22H, 22H, 22H"})});
+    // The abandoned flow at 002BH had numbered 0031H label 7; the number
+    // goes to 0032H, found later from 0003H.
+    r.push_back({"AbandonedFlowFreesItsLabel", dtest::abandonedAt2B(),
+                 lines({"ORG 0000H", "L0: SJMP L0", kSep, "DB 00H", kSep, "L1: LCALL L7", "RETI", kSep,
+                        "DB 00H, 00H, 00H, 00H", kSep, "L2: RETI", kSep, kSevenZeros, kSep,
+                        "L3: RETI", kSep, kSevenZeros, kSep, "L4: RETI", kSep, kSevenZeros, kSep,
+                        "L5: RETI", kSep, "DB 00H, 00H, 00H, 00H, 00H, 00H, 00H, 12H",
+                        "DB 00H, 31H, 80H, 80H, 22H, 22H", kSep, "L7: RET"})});
+    // A label inside an instruction gets an EQU: the SJMP back onto the
+    // JB's bit byte.
+    r.push_back({"LabelInsideAnInstruction", hexBytes("20 01 10 80 FC"),
+                 lines({"ORG 0000H", "L3: EQU 0013H", "L7: EQU 0001H", "L0: JB 01H, L3",
+                        "L1: SJMP L7"})});
+    // The label pass reads 0036H, the last byte of the LJMP, as JC with
+    // 0037H as its offset byte, so it never decodes the LCALL 0050H there;
+    // the text pass does, and names 0050H with a number of its own.
+    r.push_back({"TargetThePassDidNotNumber",
+                 dtest::at(0x30, "70 05 70 02 02 00 40 12 00 50 22 00 00 00 00 00 22",
+                           vectorImage(QByteArray(0x1F, '\0') + hexBytes("22"))),
+                 vectorLines({kSep, "L8: LCALL L13", "RET", kSep, "DB 00H, 00H, 00H, 00H, 00H", kSep,
+                              "L10: RET", kSep, "DB 00H, 00H, 00H, 00H, 00H, 00H, 00H, 00H",
+                              "DB 00H, 00H, 00H, 00H, 00H, 00H, 00H, 22H"},
+                             {"L9: EQU 0036H", "L13: EQU 0050H"},
+                             {"L7: JNZ L8", "JNZ L9", "LJMP L10"})});
     return r;
 }
 

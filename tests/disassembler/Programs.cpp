@@ -196,7 +196,7 @@ QByteArray conditional51(Rng& rng)
 
 struct Slot {
     QByteArray bytes;
-    enum Kind { Plain, Internal, Call, Ending } kind = Plain;
+    enum Kind { Plain, Internal, Call, Ending, Self } kind = Plain;
     std::int32_t at = 0;
     int callee = -1; // a call that must reach this routine
 };
@@ -472,7 +472,7 @@ QByteArray conditional48(Rng& rng)
 
 struct Slot48 {
     QByteArray bytes;
-    enum Kind { Plain, Internal, Call, CrossCall, Jump } kind = Slot48::Plain;
+    enum Kind { Plain, Internal, Call, CrossCall, Jump, Self } kind = Slot48::Plain;
     std::int32_t at = 0;
     int callee = -1; // a call that must reach this routine
 };
@@ -708,6 +708,370 @@ QByteArray benchmarkImage48(unsigned seed)
     QByteArray image = emit48(rng, rs, true);
     image.resize(0x1000, '\0');
     return image;
+}
+
+// ---------------------------------------------------------------------------
+// Programs with every opcode, branches into their own operand bytes, tables
+// behind returns and data in the vectors
+
+namespace {
+
+// MCS-51 bytes that an instruction read out of step could turn into a form
+// that comes back as other bytes: A5H ("NOP") and E0H (the accumulator as
+// a direct address). These programs hold neither, so every byte comes back.
+bool unsafe51(int v) { return v == 0xA5 || v == 0xE0; }
+
+int safe51(Rng& rng)
+{
+    for (;;)
+        if (const int v = pick(rng, 0, 255); !unsafe51(v))
+            return v;
+}
+
+QByteArray safeBytes51(Rng& rng, int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += char(safe51(rng));
+    return b;
+}
+
+bool aimSafe51(QByteArray& b, std::int32_t at, std::int32_t t)
+{
+    QByteArray probe = b;
+    if (!aim51(probe, at, t))
+        return false;
+    for (int i = 1; i < probe.size(); ++i)
+        if (unsafe51(byteAt(probe, i)))
+            return false;
+    b = probe;
+    return true;
+}
+
+bool branch51(const isa::Op51& e)
+{
+    for (int k = 0; k < e.count; ++k)
+        if (e.operand[k] == isa::Operand51::Rel || e.operand[k] == isa::Operand51::Addr11
+            || e.operand[k] == isa::Operand51::Addr16)
+            return true;
+    return false;
+}
+
+// MOV DPTR past any image here: JMP @A+DPTR's guesses then lie past the end.
+QByteArray farDptr51(Rng& rng)
+{
+    int hi = 0;
+    while (hi < 0x80 || hi > 0xEF || unsafe51(hi))
+        hi = pick(rng, 0x80, 0xEF);
+    return bytes({0x90, hi, safe51(rng)});
+}
+
+// The slot of opcode op with safe operand bytes; a branch is aimed later.
+Slot slot51(Rng& rng, int op)
+{
+    const isa::Op51& e = isa::opcode51(std::uint8_t(op));
+    if (op == 0x73) // JMP @A+DPTR behind its own MOV DPTR
+        return Slot{farDptr51(rng) + bytes({0x73})};
+    if (op == 0x90)
+        return Slot{farDptr51(rng)};
+    if (op == 0xE0) // two one-byte instructions before it: no form reads E0H as an operand
+        return Slot{bytes({0x00, 0x00, 0xE0})};
+    Slot s{bytes({op}) + safeBytes51(rng, e.length - 1)};
+    if (!branch51(e))
+        return s;
+    const bool ends = op == 0x80 || op == 0x02 || (op & 0x1F) == 0x01;
+    const bool calls = op == 0x12 || (op & 0x1F) == 0x11;
+    s.kind = chance(rng, 20) ? Slot::Self : ends ? Slot::Ending : calls ? Slot::Call : Slot::Internal;
+    return s;
+}
+
+// Like routine51, over every opcode but A5H; endings include JMP @A+DPTR,
+// and a table may follow any of them.
+Routine wildRoutine51(Rng& rng, int size, bool handler)
+{
+    Routine r;
+    r.handler = handler;
+    for (int n = 0; n < size;) {
+        int op = pick(rng, 0, 255);
+        while (op == 0xA5)
+            op = pick(rng, 0, 255);
+        r.parts.push_back(slot51(rng, op));
+        n += r.parts.back().bytes.size();
+    }
+    const int roll = pick(rng, 0, 99);
+    if (handler)
+        r.parts.push_back(Slot{bytes({0x32})});
+    else if (roll < 40)
+        r.parts.push_back(Slot{bytes({0x22})});
+    else if (roll < 55)
+        r.parts.push_back(Slot{farDptr51(rng) + bytes({0x73})});
+    else
+        r.parts.push_back(Slot{roll < 70 ? bytes({0x80, 0}) : roll < 85 ? bytes({0x01, 0})
+                                                                        : bytes({0x02, 0, 0}),
+                               Slot::Ending});
+    if (chance(rng, 35))
+        r.tableBytes = pick(rng, 4, 40);
+    return r;
+}
+
+// The byte a branch into its own operand names: the offset of a relative
+// branch (offset FFH, MOV R7,A when read as code), the address byte of the
+// others. Both passes mark that byte, so neither decodes from it.
+std::int32_t ownOperand51(const Slot& s)
+{
+    return relOffsetAt(s.bytes) >= 0 ? s.at + s.bytes.size() - 1 : s.at + 1;
+}
+
+std::int32_t layOutWild51(Rng& rng, std::vector<Routine>& rs, std::int32_t from)
+{
+    std::int32_t a = from;
+    for (Routine& r : rs) {
+        while (unsafe51(a & 0xFF)) // calls name the start
+            ++a;
+        r.start = a;
+        for (Slot& s : r.parts) {
+            s.at = a;
+            a += s.bytes.size();
+        }
+        a += r.tableBytes;
+    }
+    std::vector<std::int32_t> starts;
+    for (const Routine& r : rs)
+        starts.push_back(r.start);
+    for (Routine& r : rs) {
+        std::vector<std::int32_t> own;
+        for (const Slot& s : r.parts)
+            own.push_back(s.at);
+        for (Slot& s : r.parts) {
+            if (s.kind == Slot::Plain)
+                continue;
+            if (s.callee >= 0) {
+                aimSafe51(s.bytes, s.at, rs[std::size_t(s.callee)].start);
+                continue;
+            }
+            if (s.kind == Slot::Self && aimSafe51(s.bytes, s.at, ownOperand51(s)))
+                continue;
+            std::vector<std::int32_t> reach;
+            for (const auto* pool : {&own, &starts})
+                for (std::int32_t t : *pool) {
+                    QByteArray probe = s.bytes;
+                    if (aimSafe51(probe, s.at, t))
+                        reach.push_back(t);
+                }
+            if (!reach.empty())
+                aimSafe51(s.bytes, s.at, pickOf(rng, reach));
+            else if (s.kind == Slot::Ending || byteAt(s.bytes, 0) == 0x02 || byteAt(s.bytes, 0) == 0x80
+                     || (byteAt(s.bytes, 0) & 0x1F) == 0x01) // SJMP to itself, same length
+                s.bytes = s.bytes.size() == 2 ? bytes({0x80, 0xFE}) : bytes({0x80, 0xFE, 0x00});
+            else // same length, no branch
+                s.bytes = s.bytes.size() == 2 ? bytes({0x74, safe51(rng)})
+                                              : bytes({0x75, 0x30, safe51(rng)});
+        }
+    }
+    return a;
+}
+
+} // namespace
+
+QByteArray everyOpcodeProgram51(unsigned seed)
+{
+    Rng rng(seed);
+    std::vector<Routine> rs;
+    const int count = pick(rng, 6, 20);
+    for (int i = 0; i < count; ++i)
+        rs.push_back(wildRoutine51(rng, pick(rng, 20, 50), i > 0 && chance(rng, 20)));
+    // The first flow sets DPTR before any JMP @A+DPTR can be met.
+    rs[0].parts.insert(rs[0].parts.begin(), Slot{farDptr51(rng)});
+    std::vector<int> ops;
+    for (int op = 0; op < 256; ++op)
+        if (op != 0xA5)
+            ops.push_back(op);
+    std::shuffle(ops.begin(), ops.end(), rng);
+    for (int op : ops) {
+        auto& parts = rs[std::size_t(pick(rng, 0, count - 1))].parts;
+        parts.insert(parts.begin() + pick(rng, 1, int(parts.size()) - 1), slot51(rng, op));
+    }
+    for (int i = 1; i < count; ++i) {
+        auto& parts = rs[std::size_t(pick(rng, 0, i - 1))].parts;
+        Slot s{bytes({0x12, 0, 0}), Slot::Call};
+        s.callee = i;
+        parts.insert(parts.begin() + pick(rng, 1, int(parts.size()) - 1), s);
+    }
+    const std::int32_t end = layOutWild51(rng, rs, 0x30);
+    QByteArray image(end, '\0');
+    for (const Routine& r : rs) {
+        for (const Slot& s : r.parts)
+            put(image, s.at, s.bytes);
+        const Slot& last = r.parts.back();
+        put(image, last.at + last.bytes.size(), safeBytes51(rng, r.tableBytes));
+    }
+    put(image, 0, jump(Cpu::Mcs51, rs[0].start));
+    std::vector<std::int32_t> handlers;
+    for (const Routine& r : rs)
+        if (r.handler)
+            handlers.push_back(r.start);
+    // Half the vectors hold data, which their flows try as code.
+    for (std::int32_t v : {0x03, 0x0B, 0x13, 0x1B, 0x23, 0x2B}) {
+        put(image, v, safeBytes51(rng, v == 0x2B ? 5 : 8));
+        if (chance(rng, 50))
+            continue;
+        if (!handlers.empty() && chance(rng, 60))
+            put(image, v, jump(Cpu::Mcs51, pickOf(rng, handlers)));
+        else
+            put(image, v, bytes({0x32}));
+    }
+    return image;
+}
+
+namespace {
+
+// 08H prints INS A,BUS, which our MCS-48 assembler refuses.
+bool unsafe48(int v) { return v == 0x08; }
+
+int safe48(Rng& rng)
+{
+    for (;;)
+        if (const int v = pick(rng, 0, 255); !unsafe48(v))
+            return v;
+}
+
+QByteArray safeBytes48(Rng& rng, int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += char(safe48(rng));
+    return b;
+}
+
+bool aimSafe48(QByteArray& b, std::int32_t at, std::int32_t t, bool upper)
+{
+    QByteArray probe = b;
+    if (!aim48(probe, at, t, upper) || unsafe48(byteAt(probe, probe.size() == 4 ? 2 : 1)))
+        return false;
+    b = probe;
+    return true;
+}
+
+// The slot of opcode op; a branch is aimed later.
+Slot48 slot48(Rng& rng, int op)
+{
+    const isa::Op48& e = isa::opcode48(std::uint8_t(op));
+    Slot48 s{bytes({op}) + safeBytes48(rng, e.length - 1)};
+    if (e.field == isa::Field48::Page)
+        s.kind = Slot48::Internal;
+    else if (e.field == isa::Field48::Addr11)
+        s.kind = (op & 0x10) ? Slot48::Call : Slot48::Jump;
+    if (s.kind != Slot48::Plain && chance(rng, 20))
+        s.kind = Slot48::Self;
+    return s;
+}
+
+bool listed48(int op)
+{
+    // 08H, and the bank switches, which every routine sets itself.
+    return isa::opcode48(std::uint8_t(op)).defined() && op != 0x08 && op != 0xE5 && op != 0xF5;
+}
+
+QByteArray emitWild48(Rng& rng, std::vector<Routine48>& rs)
+{
+    std::int32_t a = 0x10;
+    for (Routine48& r : rs) {
+        if (r.upper && a < 0x800)
+            a = 0x800;
+        while (unsafe48(a & 0xFF)) // calls name the start
+            ++a;
+        r.start = a;
+        for (Slot48& s : r.parts) {
+            s.at = a;
+            a += s.bytes.size();
+        }
+        a += r.dataBytes;
+    }
+    for (Routine48& r : rs) {
+        std::vector<std::int32_t> own, same, other;
+        for (const Slot48& s : r.parts)
+            own.push_back(s.at);
+        for (const Routine48& q : rs)
+            (q.upper == r.upper ? same : other).push_back(q.start);
+        for (Slot48& s : r.parts) {
+            if (s.kind == Slot48::Plain)
+                continue;
+            const bool cross = s.kind == Slot48::CrossCall;
+            const bool upper = r.upper != cross;
+            if (s.callee >= 0) {
+                aimSafe48(s.bytes, s.at, rs[std::size_t(s.callee)].start, upper);
+                continue;
+            }
+            // Into its own operand byte, which both passes mark.
+            if (s.kind == Slot48::Self && aimSafe48(s.bytes, s.at, s.at + 1, upper))
+                continue;
+            const std::vector<std::int32_t>& pool =
+                s.kind == Slot48::Internal ? own : cross ? other : same;
+            std::vector<std::int32_t> reach;
+            for (std::int32_t t : pool) {
+                QByteArray probe = s.bytes;
+                if (aimSafe48(probe, s.at, t, upper))
+                    reach.push_back(t);
+            }
+            if (!reach.empty())
+                aimSafe48(s.bytes, s.at, pickOf(rng, reach), upper);
+            else
+                s.bytes = bytes({0x23, safe48(rng)}); // MOV A,#data
+        }
+    }
+    QByteArray image(a, '\0');
+    for (const Routine48& r : rs) {
+        for (const Slot48& s : r.parts)
+            put(image, s.at, s.bytes);
+        const Slot48& last = r.parts.back();
+        put(image, last.at + last.bytes.size(), safeBytes48(rng, r.dataBytes));
+    }
+    std::vector<std::int32_t> lower;
+    for (const Routine48& r : rs)
+        if (!r.upper)
+            lower.push_back(r.start);
+    // Reset jumps to the first routine; each vector jumps to a routine or
+    // holds data, which its flow tries as code.
+    put(image, 0, safeBytes48(rng, 0x10));
+    put(image, 0, jump(Cpu::Mcs48, lower[0]));
+    for (std::int32_t v : {0x03, 0x07})
+        if (chance(rng, 50))
+            put(image, v, jump(Cpu::Mcs48, pickOf(rng, lower)));
+    return image;
+}
+
+} // namespace
+
+QByteArray everyOpcodeProgram48(unsigned seed, bool upperBank)
+{
+    Rng rng(seed);
+    std::vector<Routine48> rs =
+        routines48(rng, pick(rng, 100, 500), upperBank ? pick(rng, 60, 300) : 0);
+    // Lower routines that end with a return get a table behind it, which
+    // the flow tries as code.
+    for (Routine48& r : rs) {
+        if (r.upper || !chance(rng, 50))
+            continue;
+        r.parts.back() = Slot48{bytes({chance(rng, 50) ? 0x83 : 0x93})};
+        r.fallsThrough = false;
+        r.dataBytes = pick(rng, 2, 24);
+    }
+    // Every opcode once, each in a lower routine after its SEL MB0 and
+    // before its ending.
+    std::vector<int> ops;
+    for (int op = 0; op < 256; ++op)
+        if (listed48(op))
+            ops.push_back(op);
+    std::shuffle(ops.begin(), ops.end(), rng);
+    std::vector<std::size_t> lower;
+    for (std::size_t i = 0; i < rs.size(); ++i)
+        if (!rs[i].upper)
+            lower.push_back(i);
+    for (int op : ops) {
+        auto& parts = rs[lower[std::size_t(pick(rng, 0, int(lower.size()) - 1))]].parts;
+        parts.insert(parts.begin() + pick(rng, 1, int(parts.size()) - 1), slot48(rng, op));
+    }
+    return emitWild48(rng, rs);
 }
 
 } // namespace dtest

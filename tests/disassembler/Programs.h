@@ -33,6 +33,17 @@ QByteArray program51(unsigned seed);
 // that ends a routine. With upperBank some routines lie in 800H-FFFH.
 QByteArray program48(unsigned seed, bool upperBank);
 
+// A generated MCS-51 program over every opcode but A5H, with branches and
+// calls into their own operand bytes, tables behind returns and jumps, and
+// data in half the vectors. No byte is A5H or E0H, so nothing read in or
+// out of step comes back as other bytes.
+QByteArray everyOpcodeProgram51(unsigned seed);
+
+// A generated MCS-48 program over every opcode but 08H (which our
+// assembler refuses), with branches into their own operand bytes, tables
+// behind RET and RETR, and data in some vectors. No byte is 08H.
+QByteArray everyOpcodeProgram48(unsigned seed, bool upperBank);
+
 // The 65,535-byte MCS-51 benchmark image: about 1,500 routines of 20-50
 // bytes, each starting with an LCALL to the next and looping backwards, a
 // table after every eighth, random bytes at the end.

@@ -12,14 +12,6 @@
 
 namespace dtest {
 
-QByteArray trimmed(const QByteArray& image)
-{
-    qsizetype n = image.size();
-    while (n > 1 && image[n - 1] == '\0')
-        --n;
-    return n == 0 ? QByteArray(1, '\0') : image.left(n);
-}
-
 namespace {
 
 // The assembler writes its files through QSaveFile, which syncs each one to
@@ -35,6 +27,31 @@ QString scratchFolder()
     return dir.path();
 }
 
+// The code image our assembler makes of the source (empty on a failure,
+// the reason in why).
+QByteArray assembled(Cpu cpu, const QByteArray& source, QString* why)
+{
+    const QDir dir(scratchFolder());
+    const QString path = dir.filePath(QStringLiteral("p.asm"));
+    if (!writeFile(path, source)) {
+        if (why)
+            *why = QStringLiteral("cannot write the source");
+        return {};
+    }
+    asmcore::AsmState as;
+    as.SourcePath = path;
+    as.OutputPath = dir.filePath(QStringLiteral("p.bin"));
+    const asmcore::RunOutcome out =
+        cpu == Cpu::Mcs51 ? asmcore::assemble51(as, nullptr) : asmcore::assemble48(as, nullptr);
+    if (out.end != asmcore::RunOutcome::End::Completed || as.ErrorCount != 0) {
+        if (why)
+            *why = out.message + QStringLiteral("\n") + as.ErrorText + QStringLiteral("\nsource:\n")
+                 + QString::fromLatin1(source).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return {};
+    }
+    return readFile(as.OutputPath);
+}
+
 } // namespace
 
 QByteArray reassembled(Cpu cpu, const QByteArray& image, QString* why)
@@ -48,44 +65,26 @@ QByteArray reassembled(Cpu cpu, const QByteArray& image, QString* why)
             *why = QStringLiteral("disassembly failed");
         return {};
     }
-    const QDir dir(scratchFolder());
-    const QString source = dir.filePath(QStringLiteral("p.asm"));
-    if (!writeFile(source, *text)) {
-        if (why)
-            *why = QStringLiteral("cannot write the source");
-        return {};
-    }
-    asmcore::AsmState as;
-    as.SourcePath = source;
-    as.OutputPath = dir.filePath(QStringLiteral("p.bin"));
-    const asmcore::RunOutcome out =
-        cpu == Cpu::Mcs51 ? asmcore::assemble51(as, nullptr) : asmcore::assemble48(as, nullptr);
-    if (out.end != asmcore::RunOutcome::End::Completed || as.ErrorCount != 0) {
-        if (why)
-            *why = out.message + QStringLiteral("\n") + as.ErrorText + QStringLiteral("\nsource:\n")
-                 + QString::fromLatin1(*text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return {};
-    }
-    return readFile(as.OutputPath);
+    return assembled(cpu, *text, why);
 }
 
 ::testing::AssertionResult roundTrips(Cpu cpu, const QByteArray& image)
 {
     QString why;
-    const QByteArray back = reassembled(cpu, image, &why);
+    QByteArray back = reassembled(cpu, image, &why);
     if (back.isEmpty())
         return ::testing::AssertionFailure() << why.toStdString();
-    const QByteArray want = trimmed(image);
-    if (back == want)
+    // The code image ends at its last non-zero byte.
+    back.resize(image.size(), '\0');
+    if (back == image)
         return ::testing::AssertionSuccess();
     qsizetype at = 0;
-    while (at < back.size() && at < want.size() && back[at] == want[at])
+    while (back[at] == image[at])
         ++at;
     return ::testing::AssertionFailure()
         << "first difference at " << std::hex << at << ": got "
         << back.mid(at, 8).toHex(' ').toStdString() << ", want "
-        << want.mid(at, 8).toHex(' ').toStdString() << " (sizes " << std::dec << back.size()
-        << " and " << want.size() << ")";
+        << image.mid(at, 8).toHex(' ').toStdString();
 }
 
 } // namespace dtest

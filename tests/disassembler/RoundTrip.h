@@ -10,13 +10,9 @@ namespace dtest {
 
 enum class Cpu { Mcs51, Mcs48 };
 
-// The image less its trailing 00H bytes (one byte at least), as the
-// assembler writes a code image.
-QByteArray trimmed(const QByteArray& image);
-
 // Disassembles the image, assembles the text in a scratch folder and
-// returns the assembled bytes; a failure of either step is reported with
-// the source and the assembler's errors.
+// compares the result with the image over the image's length; a failure
+// of either step is reported with the source and the assembler's errors.
 ::testing::AssertionResult roundTrips(Cpu cpu, const QByteArray& image);
 // The bytes the text assembles back into (empty when a step failed).
 QByteArray reassembled(Cpu cpu, const QByteArray& image, QString* why = nullptr);

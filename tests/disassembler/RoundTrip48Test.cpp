@@ -1,7 +1,9 @@
 // The MCS-48 round trip: disassemble, reassemble with our MCS-48
-// assembler, get the input back less its trailing 00H bytes. Every valid
-// opcode with every value of its operand byte (JMP and CALL in both memory
-// banks), seeded generated programs and a few hand-written programs.
+// assembler, get the input back over its length. Every valid opcode with
+// every value of its operand byte (JMP and CALL in both memory banks),
+// seeded generated programs, a few hand-written programs, the documented
+// images and the shapes of real images, and generated programs over every
+// opcode with tables behind returns and data in the vectors.
 
 #include "DisasmTestSupport.h"
 #include "Programs.h"
@@ -191,6 +193,29 @@ const Handwritten kPrograms[] = {
      "        OUTL P2,A\n"
      "        RET\n"
      "        END\n"},
+    // A message read with MOVP behind the RET of the routine that reads it:
+    // "ERROR 3", whose 33H is no opcode.
+    {"MessageAfterReturn",
+     "        ORG 0\n"
+     "        JMP START\n"
+     "        ORG 3\n"
+     "        RETR\n"
+     "        ORG 7\n"
+     "        RETR\n"
+     "        ORG 10H\n"
+     "START:  MOV R2,#0\n"
+     "NEXT:   MOV A,R2\n"
+     "        CALL GETCH\n"
+     "        JZ DONE\n"
+     "        OUTL P1,A\n"
+     "        INC R2\n"
+     "        JMP NEXT\n"
+     "DONE:   JMP DONE\n"
+     "GETCH:  ADD A,#21H\n"
+     "        MOVP A,@A\n"
+     "        RET\n"
+     "MSG:    DB 45H,52H,52H,4FH,52H,20H,33H,00H\n"
+     "        END\n"},
 };
 
 class HandwrittenRoundTrip48 : public ::testing::TestWithParam<Handwritten> {};
@@ -211,5 +236,63 @@ TEST_P(HandwrittenRoundTrip48, ComesBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Programs, HandwrittenRoundTrip48, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Images of the documented cases and of the shapes real images showed,
+// each assembling back to itself over its length.
+struct Fixture {
+    const char* name;
+    QByteArray image;
+    friend void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
+};
+
+std::vector<Fixture> fixtures()
+{
+    using dtest::at;
+    using dtest::hexBytes;
+    return {
+        {"JmpToZero", hexBytes("04 00")},
+        {"DataAfterJmppAtA", hexBytes("B3 01 02 03")},
+        {"RetGoesOn", hexBytes("83 23 3F 04 00")},
+        {"BankCarriedIntoLaterFlow", hexBytes("F5 04 10 E5 04 40 00 04 30")},
+        {"InPageAtPageEnd", at(0xFE, "16 10", at(0x07, "04 FE", at(0x03, "04 FE", hexBytes("04 FE"))))},
+        {"KeptBlock", hexBytes("04 04 AA BB 23 3F 83")},
+        {"TablesAfterReturns", hexBytes("14 05 04 02 00 23 41 83 23 42 83 33")},
+        {"VectorFlowIntoInvalidOpcode", hexBytes("04 09 00 01 00 00 00 04 09 04 09")},
+        // A message behind the last RET, as programs keep their texts.
+        {"MessageAfterLastRet",
+         at(0x20, "B8 30 F0 A3 90 83", at(0x10, "23 20 A8 14 20 04 15", hexBytes("04 10")))
+             + QByteArray("ERROR 3", 8)},
+        // Text where the vectors would be.
+        {"TextInTheVectors", at(0x10, "04 10", hexBytes("04 10") + QByteArray("(C)1979 V2.3"))},
+    };
+}
+
+class Fixtures48 : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(Fixtures48, ComeBackUnchanged)
+{
+    EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs48, GetParam().image));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Fixtures48, ::testing::ValuesIn(fixtures()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every opcode but 08H, branches into their own operand bytes, tables
+// behind returns and data in the vectors: 200 programs, ten seeds a case,
+// every third over both banks.
+class EveryOpcodeProgram48 : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(EveryOpcodeProgram48, ComesBackUnchanged)
+{
+    for (unsigned seed = GetParam(); seed < GetParam() + 10; ++seed)
+        EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs48, dtest::everyOpcodeProgram48(seed, seed % 3 == 0)))
+            << "seed " << seed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EveryOpcodeProgram48, ::testing::Range(1u, 201u, 10u),
+                         [](const auto& info) {
+                             return "seeds" + std::to_string(info.param) + "to" +
+                                    std::to_string(info.param + 9);
+                         });
 
 } // namespace

@@ -1,8 +1,11 @@
 // The MCS-51 round trip: disassemble, reassemble with our assembler, get
-// the input back less its trailing 00H bytes. Every opcode with every value
-// of its 2-byte form and samples of the 3-byte forms, seeded generated
-// programs, and the documented forms that come back different.
+// the input back over its length. Every opcode with every value of its
+// 2-byte form and samples of the 3-byte forms, seeded generated programs,
+// the documented forms that come back different, the documented images
+// and the shapes of real images, and generated programs over every opcode
+// with branches into their own operand bytes and data in the vectors.
 
+#include "DisasmTestSupport.h"
 #include "Programs.h"
 #include "RoundTrip.h"
 
@@ -203,5 +206,77 @@ TEST(FixtureRoundTrip51, KeptBlockAndExample)
         EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs51, QByteArray::fromHex(QByteArray(hex).replace(' ', ""))))
             << hex;
 }
+
+// Images of the documented cases and of the shapes real images showed,
+// each assembling back to itself over its length.
+struct Fixture {
+    const char* name;
+    QByteArray image;
+    friend void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
+};
+
+std::vector<Fixture> fixtures()
+{
+    using dtest::at;
+    using dtest::hexBytes;
+    QByteArray vectorsRetiAt30 = at(0, "02 00 30", QByteArray(0x30, '\0'));
+    for (int v : {0x03, 0x0B, 0x13, 0x1B, 0x23, 0x2B})
+        vectorsRetiAt30[v] = '\x32';
+    return {
+        {"SingleRet", hexBytes("22")},
+        {"SjmpToItself", hexBytes("80 FE")},
+        {"FiftyThreeBytes", at(0x30, "40 02 80 FE 22", hexBytes("02 00 30"))},
+        {"LastByteAsData", hexBytes("80 01 FF")},
+        {"SjmpEndsBothPasses", hexBytes("80 01 02 12 00 08 22 00 22")},
+        {"FlowRunsIntoEarlierBlock", hexBytes("80 02 22 E4 22")},
+        {"BranchIntoOperandByte", hexBytes("20 01 10 80 FC")},
+        {"LjmpUpperHalf", hexBytes("02 80 00")},
+        {"CallToFFFFH", hexBytes("12 FF FF")},
+        {"JumpTableBeforeMovDptr", hexBytes("73")},
+        {"DptrKeptAcrossFlows", at(0x30, "A3 73", hexBytes("90 00 40 02 00 30"))},
+        {"VectorFlowBelowZero", hexBytes("80 FE 00 00 00 00 00 00 00 00 00 80 F0 22 22 22")},
+        {"AbandonedFlowFreesItsLabel", dtest::abandonedAt2B()},
+        {"TargetThePassDidNotNumber",
+         at(0x50, "22", at(0x30, "70 05 70 02 02 00 40 12 00 50 22 00 00 00 00 00 22",
+                           vectorsRetiAt30))},
+        // Code from 001BH over two vectors, a table behind its AJMP: the
+        // flow of 002BH reads the table into an SJMP below 0000H.
+        {"CodeOverVectorsThenTable",
+         at(0x40, "22",
+            at(0x1B, "90 00 26 12 00 40 00 00 00 01 24 C0 F9 A4 B0 99 92 82 F8 80 90",
+               at(0x13, "00 32", at(0x0B, "12 00 40 32", at(0x03, "00 32", hexBytes("02 00 1B"))))))},
+        // Text where the vectors would be.
+        {"TextInTheVectors",
+         at(0x30, "80 FE",
+            hexBytes("02 00 30") + QByteArray("Copyright 1988 by a maker of boxes, rev 2.01"))},
+    };
+}
+
+class Fixtures51 : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(Fixtures51, ComeBackUnchanged)
+{
+    EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs51, GetParam().image));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Fixtures51, ::testing::ValuesIn(fixtures()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every opcode, branches into their own operand bytes, tables behind
+// flows and data in the vectors: 200 programs, ten seeds a case.
+class EveryOpcodeProgram51 : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(EveryOpcodeProgram51, ComesBackUnchanged)
+{
+    for (unsigned seed = GetParam(); seed < GetParam() + 10; ++seed)
+        EXPECT_TRUE(dtest::roundTrips(Cpu::Mcs51, dtest::everyOpcodeProgram51(seed)))
+            << "seed " << seed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EveryOpcodeProgram51, ::testing::Range(1u, 201u, 10u),
+                         [](const auto& info) {
+                             return "seeds" + std::to_string(info.param) + "to" +
+                                    std::to_string(info.param + 9);
+                         });
 
 } // namespace

@@ -137,8 +137,15 @@ std::vector<Limit> limits()
         {"Mcs51WorkListOverflow", r51, times(251, "12 00 00") + hexBytes("22"), false},
         {"Mcs51WorkListFull", r51, times(250, "12 00 00") + hexBytes("22"), true},
         {"Mcs51LjmpAtFFFEH", r51, ljmpAtTop(), false},
+        // A vector's own flow below 0000H is abandoned; once the reset
+        // flow jumps there, it is code and fails.
+        {"Mcs51VectorFlowBelowZero", r51, hexBytes("80 FE 00 80 80"), true},
+        {"Mcs51JumpToVectorFlowBelowZero", r51, hexBytes("02 00 03 80 80"), false},
         {"Mcs48EmptyFile", r48, {}, true},
         {"Mcs48InvalidOpcodeOnAPath", r48, hexBytes("00 01"), false},
+        {"Mcs48InvalidOpcodeAfterRet", r48, hexBytes("83 01"), true},
+        {"Mcs48InvalidOpcodeAtVector", r48, hexBytes("04 00 00 01"), true},
+        {"Mcs48JumpToVectorWithInvalidOpcode", r48, hexBytes("04 03 00 01"), false},
         {"Mcs48FileOf65536Bytes", r48, QByteArray(0x10000, '\0'), false},
         {"Mcs48FileOf65535Bytes", r48, QByteArray(0xFFFF, '\0'), true},
         // Each CALL 000H queues label 0 beside the two vectors.
