@@ -226,6 +226,23 @@ Workspace& workspace(int lines)
     return *w;
 }
 
+// A program that only starts as31 and ends it: its start-up.
+const QByteArray TwoLines = "\t.org\t0\n\tnop\n\t.end\n";
+
+// One whole run of as31; false when it failed.
+bool runAs31(const QString& as31, const QStringList& args)
+{
+    QProcess p;
+    p.start(as31, args);
+    return p.waitForFinished(-1) && p.exitCode() == 0;
+}
+
+// as31's arguments for a listing and a binary image of source.
+QStringList as31Args(const QString& source, const QString& bin)
+{
+    return {QStringLiteral("-l"), QStringLiteral("-Fbin"), QStringLiteral("-O") + bin, source};
+}
+
 void BM_Assemble51(benchmark::State& state)
 {
     const int lines = int(state.range(0));
@@ -253,12 +270,9 @@ void BM_As31(benchmark::State& state)
         return;
     }
     const QString bin = w.dir.filePath(QStringLiteral("theirs.bin"));
-    const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"), QStringLiteral("-O") + bin,
-                              w.theirs};
+    const QStringList args = as31Args(w.theirs, bin);
     for (auto _ : state) {
-        QProcess p;
-        p.start(as31, args);
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        if (!runAs31(as31, args)) {
             state.SkipWithError("as31 failed");
             return;
         }
@@ -328,20 +342,14 @@ void BM_RealShapedSideBySide(benchmark::State& state)
         return;
     }
     const QString theirsBinPath = w.dir.filePath(QStringLiteral("theirs.bin"));
-    const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
-                              QStringLiteral("-O") + theirsBinPath, w.theirsPath};
+    const QStringList args = as31Args(w.theirsPath, theirsBinPath);
     const QString twoPath = w.dir.filePath(QStringLiteral("two.asm"));
-    textfile::writeBytes(twoPath, "\t.org\t0\n\tnop\n\t.end\n");
-    const QStringList twoArgs = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
-                                 QStringLiteral("-O") + w.dir.filePath(QStringLiteral("two.bin")), twoPath};
-    const auto runAs31 = [&](const QStringList& a) {
+    textfile::writeBytes(twoPath, TwoLines);
+    const QStringList twoArgs = as31Args(twoPath, w.dir.filePath(QStringLiteral("two.bin")));
+    const auto timeAs31 = [&](const QStringList& a) {
         ::sync();
         const Clock::time_point start = Clock::now();
-        QProcess p;
-        p.start(as31, a);
-        if (!p.waitForFinished(-1) || p.exitCode() != 0)
-            return -1.0;
-        return secondsSince(start);
+        return runAs31(as31, a) ? secondsSince(start) : -1.0;
     };
     AsmState st;
     st.SourcePath = w.oursPath;
@@ -365,8 +373,8 @@ void BM_RealShapedSideBySide(benchmark::State& state)
             return;
         }
 
-        theirs.push_back(runAs31(args));
-        startUp.push_back(runAs31(twoArgs));
+        theirs.push_back(timeAs31(args));
+        startUp.push_back(timeAs31(twoArgs));
         if (theirs.back() < 0 || startUp.back() < 0) {
             state.SkipWithError("as31 failed");
             return;
@@ -395,13 +403,10 @@ void BM_As31StartUp(benchmark::State& state)
     }
     QTemporaryDir dir;
     const QString two = dir.filePath(QStringLiteral("two.asm"));
-    textfile::writeBytes(two, "\t.org\t0\n\tnop\n\t.end\n");
-    const QStringList args = {QStringLiteral("-l"), QStringLiteral("-Fbin"),
-                              QStringLiteral("-O") + dir.filePath(QStringLiteral("two.bin")), two};
+    textfile::writeBytes(two, TwoLines);
+    const QStringList args = as31Args(two, dir.filePath(QStringLiteral("two.bin")));
     for (auto _ : state) {
-        QProcess p;
-        p.start(as31, args);
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        if (!runAs31(as31, args)) {
             state.SkipWithError("as31 failed");
             return;
         }

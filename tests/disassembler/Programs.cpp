@@ -47,6 +47,47 @@ void put(QByteArray& image, std::int32_t at, const QByteArray& b)
     image.replace(at, b.size(), b);
 }
 
+// Gives every routine and its slots their addresses from `a` on, moving a
+// start past the low bytes `avoid` refuses (an MCS-48 routine of the upper
+// bank starts at 800H at the earliest); returns the end.
+template <typename R, typename Avoid>
+std::int32_t placeRoutines(std::vector<R>& rs, std::int32_t a, Avoid avoid)
+{
+    for (R& r : rs) {
+        if constexpr (requires { r.upper; }) {
+            if (r.upper && a < 0x800)
+                a = 0x800;
+        }
+        while (avoid(a & 0xFF))
+            ++a;
+        r.start = a;
+        for (auto& s : r.parts) {
+            s.at = a;
+            a += s.bytes.size();
+        }
+        if constexpr (requires { r.tableBytes; })
+            a += r.tableBytes;
+        else
+            a += r.dataBytes;
+    }
+    return a;
+}
+
+constexpr bool anyStart(std::int32_t)
+{
+    return false;
+}
+
+// Where each slot of the routine starts.
+template <typename R>
+std::vector<std::int32_t> slotStarts(const R& r)
+{
+    std::vector<std::int32_t> own;
+    for (const auto& s : r.parts)
+        own.push_back(s.at);
+    return own;
+}
+
 } // namespace
 
 std::optional<std::int32_t> targetOf(Cpu cpu, const QByteArray& b, std::int32_t at, bool upperBank)
@@ -252,22 +293,12 @@ std::int32_t pickOf(Rng& rng, const std::vector<std::int32_t>& v)
 std::int32_t layOut51(Rng& rng, std::vector<Routine>& rs, std::int32_t from,
                       bool backwardOnly = false)
 {
-    std::int32_t a = from;
-    for (Routine& r : rs) {
-        r.start = a;
-        for (Slot& s : r.parts) {
-            s.at = a;
-            a += s.bytes.size();
-        }
-        a += r.tableBytes;
-    }
+    const std::int32_t a = placeRoutines(rs, from, anyStart);
     std::vector<std::int32_t> starts;
     for (const Routine& r : rs)
         starts.push_back(r.start);
     for (Routine& r : rs) {
-        std::vector<std::int32_t> own;
-        for (const Slot& s : r.parts)
-            own.push_back(s.at);
+        const std::vector<std::int32_t> own = slotStarts(r);
         for (Slot& s : r.parts) {
             if (s.kind == Slot::Plain)
                 continue;
@@ -554,21 +585,10 @@ bool aim48(QByteArray& b, std::int32_t at, std::int32_t t, bool upper)
 // every branch. Returns the image.
 QByteArray emit48(Rng& rng, std::vector<Routine48>& rs, bool backwardOnly = false)
 {
-    std::int32_t a = 0x10;
+    const std::int32_t a = placeRoutines(rs, 0x10, anyStart);
     for (Routine48& r : rs) {
-        if (r.upper && a < 0x800)
-            a = 0x800;
-        r.start = a;
-        for (Slot48& s : r.parts) {
-            s.at = a;
-            a += s.bytes.size();
-        }
-        a += r.dataBytes;
-    }
-    for (Routine48& r : rs) {
-        std::vector<std::int32_t> own, same, other;
-        for (const Slot48& s : r.parts)
-            own.push_back(s.at);
+        const std::vector<std::int32_t> own = slotStarts(r);
+        std::vector<std::int32_t> same, other;
         for (const Routine48& q : rs)
             (q.upper == r.upper ? same : other).push_back(q.start);
         for (Slot48& s : r.parts) {
@@ -824,24 +844,13 @@ std::int32_t ownOperand51(const Slot& s)
 
 std::int32_t layOutWild51(Rng& rng, std::vector<Routine>& rs, std::int32_t from)
 {
-    std::int32_t a = from;
-    for (Routine& r : rs) {
-        while (unsafe51(a & 0xFF)) // calls name the start
-            ++a;
-        r.start = a;
-        for (Slot& s : r.parts) {
-            s.at = a;
-            a += s.bytes.size();
-        }
-        a += r.tableBytes;
-    }
+    // Calls name the start: it avoids the bytes that would make them unsafe.
+    const std::int32_t a = placeRoutines(rs, from, unsafe51);
     std::vector<std::int32_t> starts;
     for (const Routine& r : rs)
         starts.push_back(r.start);
     for (Routine& r : rs) {
-        std::vector<std::int32_t> own;
-        for (const Slot& s : r.parts)
-            own.push_back(s.at);
+        const std::vector<std::int32_t> own = slotStarts(r);
         for (Slot& s : r.parts) {
             if (s.kind == Slot::Plain)
                 continue;
@@ -852,7 +861,7 @@ std::int32_t layOutWild51(Rng& rng, std::vector<Routine>& rs, std::int32_t from)
             if (s.kind == Slot::Self && aimSafe51(s.bytes, s.at, ownOperand51(s)))
                 continue;
             std::vector<std::int32_t> reach;
-            for (const auto* pool : {&own, &starts})
+            for (const auto* pool : std::initializer_list<const std::vector<std::int32_t>*>{&own, &starts})
                 for (std::int32_t t : *pool) {
                     QByteArray probe = s.bytes;
                     if (aimSafe51(probe, s.at, t))
@@ -974,23 +983,11 @@ bool listed48(int op)
 
 QByteArray emitWild48(Rng& rng, std::vector<Routine48>& rs)
 {
-    std::int32_t a = 0x10;
+    // Calls name the start: it avoids the bytes that would make them unsafe.
+    const std::int32_t a = placeRoutines(rs, 0x10, unsafe48);
     for (Routine48& r : rs) {
-        if (r.upper && a < 0x800)
-            a = 0x800;
-        while (unsafe48(a & 0xFF)) // calls name the start
-            ++a;
-        r.start = a;
-        for (Slot48& s : r.parts) {
-            s.at = a;
-            a += s.bytes.size();
-        }
-        a += r.dataBytes;
-    }
-    for (Routine48& r : rs) {
-        std::vector<std::int32_t> own, same, other;
-        for (const Slot48& s : r.parts)
-            own.push_back(s.at);
+        const std::vector<std::int32_t> own = slotStarts(r);
+        std::vector<std::int32_t> same, other;
         for (const Routine48& q : rs)
             (q.upper == r.upper ? same : other).push_back(q.start);
         for (Slot48& s : r.parts) {
