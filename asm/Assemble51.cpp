@@ -6,6 +6,7 @@
 #include "asm/Sizer.h"
 
 #include <QFile>
+#include <future>
 #include <stdexcept>
 
 namespace asmcore {
@@ -71,13 +72,21 @@ RunOutcome Run51::run()
     st.CondensedPath = companions.condensed;
     st.ErrorPath = companions.error;
 
-    for (const QString& p : {st.ListingPath, st.CondensedPath}) {
-        if (QFile::exists(p) && !QFile::remove(p))
-            return refuse(runmsg::CannotDeleteListing, runmsg::TitleCompile, p);
-    }
-    const RunOutcome normalized = rewrite.start(st.SourcePath);
+    // The old listings go while the source is read and laid out; the
+    // source is replaced only once they are gone.
+    std::future<QString> removed = std::async(std::launch::async, [this] {
+        for (const QString& p : {st.ListingPath, st.CondensedPath}) {
+            if (QFile::exists(p) && !QFile::remove(p))
+                return p;
+        }
+        return QString();
+    });
+    const RunOutcome normalized = rewrite.prepare(st.SourcePath);
+    if (const QString kept = removed.get(); !kept.isEmpty())
+        return refuse(runmsg::CannotDeleteListing, runmsg::TitleCompile, kept);
     if (!normalized.message.isEmpty())
         return normalized;
+    rewrite.commit();
 
     // The error trap is armed from here.
     return runTrapped(

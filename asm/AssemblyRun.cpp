@@ -80,18 +80,30 @@ sourcelayout::Rewrite NormalizeSource(const QString& path, QString* error)
     return sourcelayout::Rewrite::Failed;
 }
 
-RunOutcome SourceRewrite::start(const QString& path)
+RunOutcome SourceRewrite::prepare(const QString& path)
 {
     m_path = path;
     switch (prepareSource(path, m_text, m_file, nullptr)) {
     case sourcelayout::Rewrite::Done: break;
     case sourcelayout::Rewrite::Failed: return refusal();
     }
+    return {RunOutcome::End::Completed, QString(), QString()};
+}
+
+void SourceRewrite::commit()
+{
     if (m_file) {
         textfile::AtomicFile* file = m_file.get();
         m_replaced = std::async(std::launch::async, [file] { return file->commit(); });
     }
-    return {RunOutcome::End::Completed, QString(), QString()};
+}
+
+RunOutcome SourceRewrite::start(const QString& path)
+{
+    const RunOutcome prepared = prepare(path);
+    if (prepared.message.isEmpty())
+        commit();
+    return prepared;
 }
 
 bool SourceRewrite::wait()

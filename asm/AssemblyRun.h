@@ -110,6 +110,10 @@ public:
     // The refusal that ends the run, or an outcome with an empty message
     // when the run may go on.
     RunOutcome start(const QString& path);
+    // start() in two steps: the file read and laid out, nothing replaced
+    // yet (dropped unless committed), then the replacing begun.
+    RunOutcome prepare(const QString& path);
+    void commit();
     // The laid-out text, as the file holds it once wait() succeeded.
     const QString& text() const { return m_text; }
     // False when the file could not be replaced; it is then unchanged.
