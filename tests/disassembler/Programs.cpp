@@ -78,6 +78,22 @@ constexpr bool anyStart(std::int32_t)
     return false;
 }
 
+// A random byte that `unsafe` does not refuse, and n of them.
+int safeByte(Rng& rng, bool (*unsafe)(int))
+{
+    for (;;)
+        if (const int v = pick(rng, 0, 255); !unsafe(v))
+            return v;
+}
+
+QByteArray safeBytes(Rng& rng, int n, bool (*unsafe)(int))
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += char(safeByte(rng, unsafe));
+    return b;
+}
+
 // Where each slot of the routine starts.
 template <typename R>
 std::vector<std::int32_t> slotStarts(const R& r)
@@ -743,17 +759,7 @@ bool unsafe51(int v) { return v == 0xA5 || v == 0xE0; }
 
 int safe51(Rng& rng)
 {
-    for (;;)
-        if (const int v = pick(rng, 0, 255); !unsafe51(v))
-            return v;
-}
-
-QByteArray safeBytes51(Rng& rng, int n)
-{
-    QByteArray b;
-    for (int i = 0; i < n; ++i)
-        b += char(safe51(rng));
-    return b;
+    return safeByte(rng, unsafe51);
 }
 
 bool aimSafe51(QByteArray& b, std::int32_t at, std::int32_t t)
@@ -796,7 +802,7 @@ Slot slot51(Rng& rng, int op)
         return Slot{farDptr51(rng)};
     if (op == 0xE0) // two one-byte instructions before it: no form reads E0H as an operand
         return Slot{bytes({0x00, 0x00, 0xE0})};
-    Slot s{bytes({op}) + safeBytes51(rng, e.length - 1)};
+    Slot s{bytes({op}) + safeBytes(rng, e.length - 1, unsafe51)};
     if (!branch51(e))
         return s;
     const bool ends = op == 0x80 || op == 0x02 || (op & 0x1F) == 0x01;
@@ -912,7 +918,7 @@ QByteArray everyOpcodeProgram51(unsigned seed)
         for (const Slot& s : r.parts)
             put(image, s.at, s.bytes);
         const Slot& last = r.parts.back();
-        put(image, last.at + last.bytes.size(), safeBytes51(rng, r.tableBytes));
+        put(image, last.at + last.bytes.size(), safeBytes(rng, r.tableBytes, unsafe51));
     }
     put(image, 0, jump(Cpu::Mcs51, rs[0].start));
     std::vector<std::int32_t> handlers;
@@ -921,7 +927,7 @@ QByteArray everyOpcodeProgram51(unsigned seed)
             handlers.push_back(r.start);
     // Half the vectors hold data, which their flows try as code.
     for (std::int32_t v : {0x03, 0x0B, 0x13, 0x1B, 0x23, 0x2B}) {
-        put(image, v, safeBytes51(rng, v == 0x2B ? 5 : 8));
+        put(image, v, safeBytes(rng, v == 0x2B ? 5 : 8, unsafe51));
         if (chance(rng, 50))
             continue;
         if (!handlers.empty() && chance(rng, 60))
@@ -937,20 +943,6 @@ namespace {
 // 08H prints INS A,BUS, which our MCS-48 assembler refuses.
 bool unsafe48(int v) { return v == 0x08; }
 
-int safe48(Rng& rng)
-{
-    for (;;)
-        if (const int v = pick(rng, 0, 255); !unsafe48(v))
-            return v;
-}
-
-QByteArray safeBytes48(Rng& rng, int n)
-{
-    QByteArray b;
-    for (int i = 0; i < n; ++i)
-        b += char(safe48(rng));
-    return b;
-}
 
 bool aimSafe48(QByteArray& b, std::int32_t at, std::int32_t t, bool upper)
 {
@@ -965,7 +957,7 @@ bool aimSafe48(QByteArray& b, std::int32_t at, std::int32_t t, bool upper)
 Slot48 slot48(Rng& rng, int op)
 {
     const isa::Op48& e = isa::opcode48(std::uint8_t(op));
-    Slot48 s{bytes({op}) + safeBytes48(rng, e.length - 1)};
+    Slot48 s{bytes({op}) + safeBytes(rng, e.length - 1, unsafe48)};
     if (e.field == isa::Field48::Page)
         s.kind = Slot48::Internal;
     else if (e.field == isa::Field48::Addr11)
@@ -1013,7 +1005,7 @@ QByteArray emitWild48(Rng& rng, std::vector<Routine48>& rs)
             if (!reach.empty())
                 aimSafe48(s.bytes, s.at, pickOf(rng, reach), upper);
             else
-                s.bytes = bytes({0x23, safe48(rng)}); // MOV A,#data
+                s.bytes = bytes({0x23, safeByte(rng, unsafe48)}); // MOV A,#data
         }
     }
     QByteArray image(a, '\0');
@@ -1021,7 +1013,7 @@ QByteArray emitWild48(Rng& rng, std::vector<Routine48>& rs)
         for (const Slot48& s : r.parts)
             put(image, s.at, s.bytes);
         const Slot48& last = r.parts.back();
-        put(image, last.at + last.bytes.size(), safeBytes48(rng, r.dataBytes));
+        put(image, last.at + last.bytes.size(), safeBytes(rng, r.dataBytes, unsafe48));
     }
     std::vector<std::int32_t> lower;
     for (const Routine48& r : rs)
@@ -1029,7 +1021,7 @@ QByteArray emitWild48(Rng& rng, std::vector<Routine48>& rs)
             lower.push_back(r.start);
     // Reset jumps to the first routine; each vector jumps to a routine or
     // holds data, which its flow tries as code.
-    put(image, 0, safeBytes48(rng, 0x10));
+    put(image, 0, safeBytes(rng, 0x10, unsafe48));
     put(image, 0, jump(Cpu::Mcs48, lower[0]));
     for (std::int32_t v : {0x03, 0x07})
         if (chance(rng, 50))
