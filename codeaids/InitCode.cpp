@@ -2,6 +2,7 @@
 
 #include "codeaids/InitCodeNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace initcode {
@@ -24,7 +25,7 @@ namespace {
 // crystal / (384 n), twice that with SMOD set.
 struct Reload {
     int smod;
-    int count; // 1..255; TH1 = TL1 = 256 - count
+    int count; // 1..256; TH1 = TL1 = 256 - count, so 256 is 00H
     double rate;
 };
 
@@ -34,18 +35,17 @@ double reloadRate(double hz, int smod, int count)
     return hz / (double(smod ? 192 : 384) * count);
 }
 
-// The reload of one SMOD setting, or none when the count rounds outside
-// 1..255. Rounding the count is not rounding the rate (at 2.45 the count 3
-// is nearer in rate than 2), so the other neighbour is weighed as well.
-std::optional<Reload> nearestReload(double hz, double baud, int smod)
+// The reload of one SMOD setting whose rate is nearest the one asked for
+// (both positive and finite). The rate falls as the count grows, so only
+// the two counts either side of the exact divisor can win; rounding the
+// count is not rounding the rate (at 2.45 the count 3 is nearer in rate
+// than 2), so the other neighbour is weighed as well.
+Reload nearestReload(double hz, double baud, int smod)
 {
     const double q = hz / (baud * (smod ? 192 : 384));
-    const double n = roundHalfEven(q);
-    if (!(n >= 1 && n <= 255))
-        return std::nullopt;
-    int count = int(n);
-    const int other = q < n ? count - 1 : count + 1;
-    if (other >= 1 && other <= 255
+    int count = int(std::clamp(roundHalfEven(q), 1.0, 256.0));
+    const int other = q < count ? count - 1 : count + 1;
+    if (other >= 1 && other <= 256
         && std::abs(reloadRate(hz, smod, other) - baud) < std::abs(reloadRate(hz, smod, count) - baud))
         count = other;
     return Reload{smod, count, reloadRate(hz, smod, count)};
@@ -116,25 +116,29 @@ BaudResult calcBaudInit(const QString& crystal, const QString& serialMode, const
         return r;
     append(serialMode == u"1" ? u"MOV SCON,#50H" : u"MOV SCON,#D0H");
 
-    // A rate of 0 or no number divides by zero: NaN and infinities reach no
-    // reload and read as a rate too low.
     const double hz = mhz * 1000000;
     const double baud = leadingNumber(rate);
-    const std::optional<Reload> single = nearestReload(hz, baud, 0);
-    const std::optional<Reload> doubled = nearestReload(hz, baud, 1);
-    if (!single && !doubled) {
+    // A rate of 0, no number, a negative or infinite value reaches no
+    // reload: a divisor that rounds below 1 reads as a rate too high, any
+    // other (also NaN and infinities) as one too low.
+    if (!(hz > 0 && baud > 0 && std::isfinite(hz) && std::isfinite(baud))) {
         const double n = roundHalfEven(hz / (baud * 192));
         refuse(std::isfinite(n) && n < 1 ? baudmsg::RaiseCrystal : baudmsg::LowerCrystal);
         return r;
     }
     // The nearer rate wins; at equal distance SMOD is set only for a
     // divisor crystal / (384 x rate) of 10 or less, as the generator always did.
-    Reload chosen = single ? *single : *doubled;
-    if (single && doubled) {
-        const double d0 = std::abs(single->rate - baud);
-        const double d1 = std::abs(doubled->rate - baud);
-        if (d1 < d0 || (d1 == d0 && roundHalfEven(hz / (baud * 384)) <= 10))
-            chosen = *doubled;
+    const Reload single = nearestReload(hz, baud, 0);
+    const Reload doubled = nearestReload(hz, baud, 1);
+    const double d0 = std::abs(single.rate - baud);
+    const double d1 = std::abs(doubled.rate - baud);
+    const Reload chosen =
+        d1 < d0 || (d1 == d0 && roundHalfEven(hz / (baud * 384)) <= 10) ? doubled : single;
+    // Beyond 10% of the rate asked for no serial link keeps step with the
+    // other end; such a reload is refused rather than shown as code.
+    if (std::abs(chosen.rate - baud) * 10 > baud) {
+        refuse(baud > chosen.rate ? baudmsg::RaiseCrystal : baudmsg::LowerCrystal);
+        return r;
     }
     const QString reload = hex(256 - chosen.count);
     write(1, QStringLiteral("2"));

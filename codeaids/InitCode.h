@@ -40,8 +40,9 @@ struct BaudResult {
 
 // The baud routine on the crystal (MHz), serial-mode and rate texts. In
 // serial modes 1 and 3 timer 1 always runs in mode 2 (the only one that
-// reloads by itself), TH1 = TL1, with or without SMOD, whichever reload in
-// 1..255 gives the rate nearest the one asked for.
+// reloads by itself), TH1 = TL1, with or without SMOD, whichever count of
+// 1..256 (TH1 01H..FFH and 00H) gives the rate nearest the one asked for;
+// a nearest rate more than 10% away is refused with a message.
 BaudResult calcBaudInit(const QString& crystal, const QString& serialMode, const QString& rate);
 
 // ---------------------------------------------------------------------------

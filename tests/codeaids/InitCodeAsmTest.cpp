@@ -82,6 +82,9 @@ const AsmRow asmRows[] = {
      "75 98 D0 75 87 00 75 89 20 75 8D E6 75 8B E6 C2 AB D2 8E"},
     {"Baud3WithSmod", [] { return baudInstructions("11.0592", "3", "19200"); },
      "75 98 D0 75 87 80 75 89 20 75 8D FD 75 8B FD C2 AB D2 8E"},
+    // TH1 = 00H: 256 counts, 112.5 baud for 110.
+    {"Baud1FullCount", [] { return baudInstructions("11.0592", "1", "110"); },
+     "75 98 50 75 87 00 75 89 20 75 8D 00 75 8B 00 C2 AB D2 8E"},
     {"Baud2Instructions", [] { return baudInstructions("6", "2", ""); },
      "75 98 80 75 87 80 75 98 80 75 87 00"},
     {"Timer0Mode1", [] { return timerCode("12", {TimerFunction::Timer, false, u8("50000"), {}}, None); },

@@ -92,14 +92,45 @@ const BaudRow baudRows[] = {
     {"Mode3Rate12500", "12", "3", "12500", {"2", "FBH", "FBH", timerCode("D0H", "80H", "20H", "FBH", "FBH"), "12500"}},
     // N = 0.5 rounds to 0; only SMOD reaches it.
     {"OnlyWithSmod", "6", "1", "31250", {"2", "FFH", "FFH", timerCode("50H", "80H", "20H", "FFH", "FFH"), "31250"}},
-    // The count 2.5 rounds to 2 (48000) but 3 is nearer (32000).
-    {"NeighbourNearerThanTheRoundedCount", "18.432", "1", "38400", {"2", "FDH", "FDH", timerCode("50H", "80H", "20H", "FDH", "FDH"), "38400"}},
-    {"HalfCountWithSmodRoundsToZero", "1.8432", "1", "19200", {"", "", "", Raise, "19200"}},
+    // With SMOD the count 5.47 rounds to 5 (12500, +9.4%) but 6 is nearer
+    // (10417, -8.8%); without SMOD 3 gives the same rate, 5 none as near.
+    {"NeighbourNearerThanTheRoundedCount", "12", "1", "11425", {"2", "FAH", "FAH", timerCode("50H", "80H", "20H", "FAH", "FAH"), "11425"}},
+    // Even with SMOD the fastest reload gives half the rate.
+    {"Crystal1_8432Rate19200", "1.8432", "1", "19200", {"", "", "", Raise, "19200"}},
     {"N255OnlyWithoutSmod", "12", "1", "122.55", {"2", "01H", "01H", timerCode("50H", "00H", "20H", "01H", "01H"), "122.55"}},
-    // No 8-bit reload is slow enough: never a timer that does not reload.
-    {"N256", "12", "1", "122.0703125", {"", "", "", Lower, "122.0703125"}},
-    {"Crystal24Rate110", "24", "1", "110", {"", "", "", Lower, "110"}},
+    // TH1 = 00H counts 256.
+    {"N256", "12", "1", "122.0703125", {"2", "00H", "00H", timerCode("50H", "00H", "20H", "00H", "00H"), "122.0703125"}},
     {"Crystal24Rate5", "24", "1", "5", {"", "", "", Lower, "5"}},
+    // The nearest rate 10% away is still written; a hair beyond is refused.
+    // 33 MHz: 85937.5 (FFH, or FEH with SMOD) is +10% of 78125.
+    {"TenPercentAbove", "33", "1", "78125", {"2", "FEH", "FEH", timerCode("50H", "80H", "20H", "FEH", "FEH"), "78125"}},
+    {"BeyondTenPercentAbove", "33", "1", "78124", {"", "", "", Lower, "78124"}},
+    // 27 MHz: 70312.5 is -10% of 78125.
+    {"TenPercentBelow", "27", "1", "78125", {"2", "FEH", "FEH", timerCode("50H", "80H", "20H", "FEH", "FEH"), "78125"}},
+    {"BeyondTenPercentBelow", "27", "1", "78126", {"", "", "", Raise, "78126"}},
+    // Rates a link can use, and nearest rates it cannot (in brackets).
+    {"Crystal12Rate19200", "12", "1", "19200", {"2", "FDH", "FDH", timerCode("50H", "80H", "20H", "FDH", "FDH"), "19200"}},
+    {"Crystal22_1184Rate115200", "22.1184", "1", "115200", {"2", "FFH", "FFH", timerCode("50H", "80H", "20H", "FFH", "FFH"), "115200"}},
+    // 112.5, +2.27%.
+    {"Crystal11_0592Rate110", "11.0592", "1", "110", {"2", "00H", "00H", timerCode("50H", "00H", "20H", "00H", "00H"), "110"}},
+    // 109.86, -0.12%.
+    {"Crystal10_8Rate110", "10.8", "1", "110", {"2", "00H", "00H", timerCode("50H", "00H", "20H", "00H", "00H"), "110"}},
+    {"Crystal24Rate244", "24", "3", "244", {"2", "00H", "00H", timerCode("D0H", "00H", "20H", "00H", "00H"), "244"}},
+    // (62500, -45.7%)
+    {"Crystal12Rate115200", "12", "1", "115200", {"", "", "", Raise, "115200"}},
+    // (31250, -18.6%)
+    {"Crystal12Rate38400", "12", "1", "38400", {"", "", "", Raise, "38400"}},
+    // (12800, -11.1%)
+    {"Crystal7_3728Rate14400", "7.3728", "1", "14400", {"", "", "", Raise, "14400"}},
+    // (32000, +11.1%)
+    {"Crystal18_432Rate28800", "18.432", "1", "28800", {"", "", "", Lower, "28800"}},
+    // (122.07, +11.0%)
+    {"Crystal12Rate110", "12", "1", "110", {"", "", "", Lower, "110"}},
+    // (244.14)
+    {"Crystal24Rate110", "24", "1", "110", {"", "", "", Lower, "110"}},
+    // Midway between 19200 and 9600: the tie goes to SMOD with the rounded
+    // count 1, so the advice points down from 19200.
+    {"MidwayBetweenTwoRates", "3.6864", "1", "14400", {"", "", "", Lower, "14400"}},
     {"Crystal11_0592Rate9600", "11.0592", "1", "9600", {"2", "FAH", "FAH", timerCode("50H", "80H", "20H", "FAH", "FAH"), "9600"}},
     {"Crystal11_0592Rate2400", "11.0592", "3", "2400", {"2", "F4H", "F4H", timerCode("D0H", "00H", "20H", "F4H", "F4H"), "2400"}},
     {"Mode0Crystal11_0592", "11.0592", "0", "600", {"", "", "", "", "921600"}},
@@ -164,21 +195,37 @@ TEST(BaudWrites, Mode0WritesTheRateBeforeClearingTheBoxes)
 }
 
 // Every common crystal at every common rate, checked by the hardware's own
-// formula, rate = 2^SMOD x crystal / (384 x (256 - TH1)): no 8-bit reload
-// with or without SMOD may come nearer the rate asked for.
-const double tableCrystals[] = {1.8432, 6, 11.0592, 12, 18.432, 22.1184, 24};
-const int tableRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+// formula, rate = 2^SMOD x crystal / (384 x n) with TH1 = 256 - n and n of
+// 1..256: no reload with or without SMOD may come nearer the rate asked
+// for, and the nearest is written only within 10% of it.
+const double tableCrystals[] = {1.8432, 3.6864, 6, 7.3728, 11.0592, 12, 14.7456, 16, 18.432, 20, 22.1184, 24};
+const int tableRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
 
 class BaudTable : public ::testing::TestWithParam<std::tuple<double, int>> {};
 
-TEST_P(BaudTable, WrittenReloadGivesTheNearestRate)
+TEST_P(BaudTable, WrittenReloadGivesTheNearestRateWithinTenPercent)
 {
     const auto [mhz, baud] = GetParam();
     const double hz = mhz * 1e6;
+    double best = HUGE_VAL;
+    for (int factor = 1; factor <= 2; ++factor) {
+        for (int n = 1; n <= 256; ++n)
+            best = std::min(best, std::abs(factor * hz / (384.0 * n) - baud));
+    }
     const BaudBoxes b = apply(Before, calcBaudInit(QString::number(mhz), u8("1"), QString::number(baud)));
-    // Even with SMOD the count rounds to 0: the rate is too high.
-    if (hz / (baud * 192.0) <= 0.5) {
-        EXPECT_EQ(b, (BaudBoxes{"", "", "", Raise, ""}));
+    if (best > 0.1 * baud) {
+        // The advice points from the nearest rate to the one asked for;
+        // midway between two rates (3.6864 MHz at 14400) either may be it.
+        QStringList advice;
+        for (int factor = 1; factor <= 2; ++factor) {
+            for (int n = 1; n <= 256; ++n) {
+                const double nearest = factor * hz / (384.0 * n);
+                if (std::abs(nearest - baud) == best)
+                    advice << (baud > nearest ? Raise : Lower);
+            }
+        }
+        EXPECT_EQ(b.mode + b.th1 + b.tl1 + b.rate, QString());
+        EXPECT_TRUE(advice.contains(b.code)) << b.code.toStdString() << " best distance " << best;
         return;
     }
     ASSERT_EQ(b.mode, u8("2"));
@@ -186,22 +233,17 @@ TEST_P(BaudTable, WrittenReloadGivesTheNearestRate)
     ASSERT_TRUE(b.th1.size() == 3 && b.th1.endsWith(u'H')) << b.th1.toStdString();
     bool ok = false;
     const int th1 = b.th1.left(2).toInt(&ok, 16);
-    ASSERT_TRUE(ok && th1 >= 1 && th1 <= 255);
+    ASSERT_TRUE(ok);
     const bool smod = b.code.contains(u8("MOV PCON,#80H"));
     const QByteArray th = b.th1.toLatin1();
     EXPECT_EQ(b.code, timerCode("50H", smod ? "80H" : "00H", "20H", th.constData(), th.constData()));
 
-    const int count = 256 - th1;
+    const int count = th1 == 0 ? 256 : 256 - th1;
     const double written = (smod ? 2 : 1) * hz / (384.0 * count);
-    double best = HUGE_VAL;
-    for (int factor = 1; factor <= 2; ++factor) {
-        for (int n = 1; n <= 255; ++n)
-            best = std::min(best, std::abs(factor * hz / (384.0 * n) - baud));
-    }
     EXPECT_NEAR(std::abs(written - baud), best, baud * 1e-12) << "written " << written;
     // The same rate either way: SMOD only when the divisor without it
     // rounds to 10 or less.
-    if ((smod && count % 2 == 0) || (!smod && count * 2 <= 255))
+    if ((smod && count % 2 == 0) || (!smod && count * 2 <= 256))
         EXPECT_EQ(smod, std::nearbyint(hz / (baud * 384.0)) <= 10);
 }
 
