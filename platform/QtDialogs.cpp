@@ -5,9 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontDialog>
-#include <QFontInfo>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -18,6 +15,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTranslator>
+
+#include "platform/FontDialog.h"
 
 namespace platform {
 namespace {
@@ -105,18 +104,7 @@ std::optional<QString> QtDialogs::saveFile(const FileRequest& r)
 
 std::optional<QFont> QtDialogs::chooseFont(const QFont& initial)
 {
-    // The dialog lists installed families only: a name the program maps
-    // onto a stand-in (宋体) opens on that stand-in, so that 确定 without a
-    // change keeps the font, instead of taking the dialog's default.
-    QFont start = initial;
-    if (!QFontDatabase::families().contains(initial.family()))
-        start.setFamily(QFontInfo(initial).family());
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, start, activeParent(), QString(),
-                                         QFontDialog::DontUseNativeDialog);
-    if (!ok)
-        return std::nullopt;
-    return f;
+    return runFontDialog(initial, activeParent());
 }
 
 bool QtDialogs::printSetup(QPrinter& printer)

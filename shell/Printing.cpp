@@ -71,6 +71,25 @@ bool print(const QString& text, const QFont& font)
 
 namespace {
 
+// How many device pixels a layout on the device makes of one unit of TAB
+// stop distance. Qt takes the distance in pixels of the screen and scales
+// it to the device's resolution itself (12.5 times on a 1200 dpi printer),
+// so a distance measured on the device must be divided by this first.
+qreal tabStopScale(const QFont& font, QPaintDevice& device)
+{
+    constexpr qreal probe = 100;
+    QTextOption option;
+    option.setTabStopDistance(probe);
+    QTextLayout layout(QStringLiteral("\tx"), font, &device);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const qreal x = line.cursorToX(1);
+    return x > 0 ? x / probe : 1;
+}
+
 // page: the printable part of a page in device pixels, painted from its
 // top left corner.
 bool paintText(QPagedPaintDevice& device, const QRectF& page, const QString& text,
@@ -91,7 +110,8 @@ bool paintText(QPagedPaintDevice& device, const QRectF& page, const QString& tex
     const QFontMetricsF fm(font, &device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(platform::tabStopWidth(fm));
+    // Stops every eight Latin letters of the font on paper, as on screen.
+    option.setTabStopDistance(platform::tabStopWidth(fm) / tabStopScale(font, device));
 
     qreal y = 0;
     for (QString line : textfile::splitLines(text)) {

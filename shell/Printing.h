@@ -15,7 +15,8 @@ QPrinter& printer();
 
 // Prints text (lines separated by CR LF) on the printer in the font's
 // name, size, bold and italic; a new page when one is full, lines wider
-// than the page wrap, TABs at every eight blanks. False when the printer
+// than the page wrap, a TAB stop every eight Latin letters of the font
+// whatever the printer's resolution, as on screen. False when the printer
 // cannot be used.
 bool printText(QPrinter& printer, const QString& text, const QFont& font);
 

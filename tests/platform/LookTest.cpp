@@ -197,7 +197,7 @@ TEST(QtPrintSetup, AcceptButtonReadsOk)
 }
 
 // 宋体 is not installed here: the font dialog opens on its stand-in, and
-// accepting it unchanged keeps that family.
+// accepting it unchanged keeps the name.
 TEST(QtFontDialog, OpensOnTheStandInOfASubstitutedFamily)
 {
     platform::registerFontSubstitutions();
@@ -217,7 +217,7 @@ TEST(QtFontDialog, OpensOnTheStandInOfASubstitutedFamily)
     const std::optional<QFont> chosen = qt.chooseFont(song);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(shown, standIn);
-    EXPECT_EQ(chosen->family(), standIn);
+    EXPECT_EQ(chosen->family(), QStringLiteral("宋体"));
 }
 
 } // namespace

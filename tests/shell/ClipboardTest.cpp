@@ -1,10 +1,18 @@
 // Cut, Copy, Paste, Select All and the font command against the scripted
-// clipboard and font dialog.
+// clipboard and font dialog, and the font command with Qt's font dialog.
 
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
 #include "ShellFixture.h"
+#include "platform/QtDialogs.h"
 #include "support/Rows.h"
 
 using namespace shelltest;
@@ -212,5 +220,202 @@ TEST_F(ShellTest, FontCommandTakesOverNameSizeBoldAndItalicOnly)
     EXPECT_DOUBLE_EQ(box()->font().pointSizeF(), 10.5);
     EXPECT_FALSE(box()->font().bold());
 }
+
+
+// The font command with Qt's own font dialog, which is read and answered
+// as soon as it is up; the other dialogs stay scripted.
+class RealFontDialog : public ostrelin::test::ScriptedDialogs {
+public:
+    // What the user does in the dialog before 确定.
+    std::function<void(QFontDialog*)> act;
+    QFont opened;   // the font the dialog showed when it came up
+    bool shown = false;
+
+    std::optional<QFont> chooseFont(const QFont& initial) override
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
+            auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            shown = true;
+            opened = dlg->currentFont();
+            if (act)
+                act(dlg);
+            dlg->accept();
+        });
+        poll->start();
+        return platform::QtDialogs().chooseFont(initial);
+    }
+};
+
+// A click on item in the dialog's list that shows it.
+void clickItem(QFontDialog* dlg, const QString& item)
+{
+    for (QListView* v : dlg->findChildren<QListView*>()) {
+        const auto* m = qobject_cast<const QStringListModel*>(v->model());
+        const int row = m ? int(m->stringList().indexOf(item)) : -1;
+        if (row < 0)
+            continue;
+        const QModelIndex i = m->index(row, 0);
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+        // Lets the dialog finish what the click started.
+        QCoreApplication::processEvents();
+        return;
+    }
+    ADD_FAILURE() << "no list shows " << item.toStdString();
+}
+
+struct FontRow {
+    const char* name;
+    const char* family;   // nullptr: the editor's own font
+    double size;
+    bool bold;
+    bool italic;
+    const char* style;    // the style the dialog shows
+};
+
+void PrintTo(const FontRow& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class FontDialog : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        platform::installChineseTranslation();
+        platform::setDialogs(&real);
+        frame().new2_Click();
+    }
+    void TearDown() override
+    {
+        platform::setDialogs(&scripted());
+        ShellTest::TearDown();
+    }
+    void setBoxFont(const FontRow& r)
+    {
+        if (!r.family)
+            return;
+        QFont f(QString::fromUtf8(r.family));
+        f.setPointSizeF(r.size);
+        f.setBold(r.bold);
+        f.setItalic(r.italic);
+        box()->setFont(f);
+    }
+    RealFontDialog real;
+};
+
+class FontUnchanged : public FontDialog, public ::testing::WithParamInterface<FontRow> {};
+
+// The dialog opens on the box's font (the installed stand-in of a family
+// that is not installed, the family's own name of its style, the size to
+// the nearest whole point), and 确定 without a change keeps the font.
+TEST_P(FontUnchanged, DialogShowsTheFontAndOkKeepsIt)
+{
+    const FontRow& r = GetParam();
+    setBoxFont(r);
+    const QFont before = box()->font();
+    frame().ZT_Click();
+    ASSERT_TRUE(real.shown);
+    EXPECT_EQ(real.opened.family(), QFontInfo(QFont(before.family())).family());
+    EXPECT_EQ(real.opened.styleName(), QString::fromUtf8(r.style));
+    EXPECT_EQ(real.opened.pointSize(), qRound(before.pointSizeF()));
+
+    const QFont after = box()->font();
+    EXPECT_EQ(after.family(), before.family());
+    EXPECT_EQ(after.weight(), before.weight());
+    EXPECT_EQ(after.italic(), before.italic());
+    EXPECT_DOUBLE_EQ(after.pointSizeF(), before.pointSizeF());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, FontUnchanged,
+    ::testing::Values(FontRow{"EditorsOwnFont", nullptr, 10.5, false, false, "Regular"},
+                      FontRow{"Bold", "宋体", 10.5, true, false, "Bold"},
+                      FontRow{"ItalicWithoutAnItalicFace", "宋体", 10.5, false, true, "Regular"},
+                      FontRow{"TwentyPoints", "宋体", 20, false, false, "Regular"},
+                      FontRow{"InstalledFamily", "DejaVu Sans", 10.5, false, false, "Book"},
+                      FontRow{"InstalledBoldItalic", "DejaVu Sans Mono", 12, true, true, "Bold Oblique"}),
+    rows::byName);
+
+// What the user picks is taken over, and only that.
+struct PickRow {
+    const char* name;
+    FontRow start;
+    std::function<void(QFontDialog*)> act;
+    const char* family;
+    int weight;
+    bool italic;
+    double size;
+    const char* styleShown;   // nullptr: not checked
+};
+
+void PrintTo(const PickRow& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class FontPicked : public FontDialog, public ::testing::WithParamInterface<PickRow> {};
+
+TEST_P(FontPicked, TakesOverWhatWasPickedOnly)
+{
+    const PickRow& r = GetParam();
+    setBoxFont(r.start);
+    QString shownAtOk;
+    real.act = [&](QFontDialog* dlg) {
+        r.act(dlg);
+        shownAtOk = dlg->currentFont().styleName();
+    };
+    frame().ZT_Click();
+    ASSERT_TRUE(real.shown);
+    const QFont after = box()->font();
+    EXPECT_EQ(after.family(), QString::fromUtf8(r.family));
+    EXPECT_EQ(after.weight(), r.weight);
+    EXPECT_EQ(after.italic(), r.italic);
+    EXPECT_DOUBLE_EQ(after.pointSizeF(), r.size);
+    if (r.styleShown)
+        EXPECT_EQ(shownAtOk, QString::fromUtf8(r.styleShown));
+}
+
+const FontRow Plain{"Plain", nullptr, 10.5, false, false, ""};
+const FontRow BoldSong{"BoldSong", "宋体", 10.5, true, false, ""};
+const FontRow ItalicSong{"ItalicSong", "宋体", 10.5, false, true, ""};
+
+void typeSize(QFontDialog* dlg, const char* size)
+{
+    for (QLineEdit* e : dlg->findChildren<QLineEdit*>()) {
+        if (qobject_cast<const QIntValidator*>(e->validator())) {
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(size));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, FontPicked,
+    ::testing::Values(
+        PickRow{"SizeTypedKeepsStyleAndName", Plain, [](QFontDialog* d) { typeSize(d, "14"); }, "宋体",
+                QFont::Normal, false, 14, "Regular"},
+        PickRow{"SizeClickedKeepsBold", BoldSong, [](QFontDialog* d) { clickItem(d, QStringLiteral("16")); },
+                "宋体", QFont::Bold, false, 16, "Bold"},
+        PickRow{"WholeSizeShownClickedIsTaken", Plain, [](QFontDialog* d) { clickItem(d, QStringLiteral("11")); },
+                "宋体", QFont::Normal, false, 11, nullptr},
+        PickRow{"StyleClicked", Plain, [](QFontDialog* d) { clickItem(d, QStringLiteral("Bold")); }, "宋体",
+                QFont::Bold, false, 10.5, "Bold"},
+        PickRow{"ShownStyleClickedDropsASlantWithoutAFace", ItalicSong,
+                [](QFontDialog* d) { clickItem(d, QStringLiteral("Regular")); }, "宋体", QFont::Normal, false,
+                10.5, "Regular"},
+        PickRow{"FamilyKeepsRegular", Plain, [](QFontDialog* d) { clickItem(d, QStringLiteral("DejaVu Sans")); },
+                "DejaVu Sans", QFont::Normal, false, 10.5, "Book"},
+        PickRow{"FamilyKeepsBoldAndSlant", FontRow{"BoldItalic", "宋体", 10.5, true, true, ""},
+                [](QFontDialog* d) { clickItem(d, QStringLiteral("DejaVu Sans Mono")); }, "DejaVu Sans Mono",
+                QFont::Bold, true, 10.5, "Bold Oblique"}),
+    rows::byName);
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -12,6 +14,7 @@
 #include "shell/Printing.h"
 #include "shell/assembler.h"
 #include "support/Rows.h"
+#include "support/TextColumns.h"
 
 using namespace shelltest;
 using platform::Answer;
@@ -263,6 +266,211 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceRow{"NoThenAnotherName", {Answer::No}, {"out.pdf", "new.pdf"}, "new.pdf", 1},
                       ReplaceRow{"NoThenCancel", {Answer::No}, {"out.pdf", ""}, "", 1},
                       ReplaceRow{"NoThenYes", {Answer::No, Answer::Yes}, {"out.pdf", "out.pdf"}, "out.pdf", 2}),
+    rows::byName);
+
+// A word as pdftotext -bbox reads it from the page, in points.
+struct PdfWord {
+    QString text;
+    double x0;
+    double x1;
+    double y0;
+};
+
+// The page's words, top to bottom, grouped into the lines they were
+// painted on, each line left to right.
+std::vector<std::vector<PdfWord>> pdfLines(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    for (const QRegularExpressionMatch& m : word.globalMatch(html)) {
+        QString text = m.captured(4);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({text.normalized(QString::NormalizationForm_KC), m.captured(1).toDouble(),
+                         m.captured(3).toDouble(), m.captured(2).toDouble()});
+    }
+    std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) { return a.y0 < b.y0; });
+    std::vector<std::vector<PdfWord>> lines;
+    for (const PdfWord& w : words) {
+        if (lines.empty() || w.y0 - lines.back().front().y0 > 1)
+            lines.emplace_back();
+        lines.back().push_back(w);
+    }
+    for (auto& l : lines)
+        std::sort(l.begin(), l.end(), [](const PdfWord& a, const PdfWord& b) { return a.x0 < b.x0; });
+    return lines;
+}
+
+// A word of a text line and the letter column it starts at, the columns
+// the screen shows: a TAB goes on to the next multiple of eight, a Chinese
+// character is two letters wide.
+struct PlacedWord {
+    QString text;
+    int column;
+    int tabsBefore;
+};
+
+std::vector<PlacedWord> placedWords(const QString& line)
+{
+    std::vector<PlacedWord> out;
+    int column = 0;
+    bool inWord = false;
+    int tabs = 0;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char(' ')) {
+            inWord = false;
+            if (c == QLatin1Char('\t')) {
+                ++tabs;
+                column = (column / 8 + 1) * 8;
+            } else {
+                ++column;
+            }
+            continue;
+        }
+        if (!inWord)
+            out.push_back({QString(), column, tabs});
+        inWord = true;
+        out.back().text += c;
+        column += c.unicode() < 0x80 ? 1 : 2;
+    }
+    return out;
+}
+
+struct ColumnRow {
+    const char* name;
+    bool listing;        // the viewer's listing, else the editor's source
+    int dpi;             // 0: the printer's own resolution
+    bool printerDevice;  // painted on a QPrinter writing PDF, else by the print command
+};
+
+class PrintedColumns : public Printing, public ::testing::WithParamInterface<ColumnRow> {
+protected:
+    void SetUp() override
+    {
+        Printing::SetUp();
+        ownDpi = printing::printer().resolution();
+    }
+    void TearDown() override
+    {
+        printing::printer().setResolution(ownDpi);
+        Printing::TearDown();
+    }
+    int ownDpi = 0;
+};
+
+// On paper the columns are those of the screen whatever the printer's
+// resolution: the text after the first TAB starts 8 letters in, after the
+// third 24, and no line breaks. The positions are read back from the PDF.
+TEST_P(PrintedColumns, TabsStopEveryEightLettersAndNoLineWraps)
+{
+    const ColumnRow& r = GetParam();
+    QString text;
+    const RichTextBox* shownIn = nullptr;
+    if (r.listing) {
+        text = QString::fromLatin1(ostrelin::test::TabbedListing);
+        write(path("x.lst"), ostrelin::test::TabbedListing);
+        scripted().files.push_back(path("x.lst"));
+        frame().lst_Click();
+        ASSERT_NE(wm().ifLoaded<assembler>(), nullptr);
+        shownIn = wm().ifLoaded<assembler>()->RichTextBox1;
+    } else {
+        text = QString::fromLatin1(ostrelin::test::TabbedSource) + QStringLiteral("\tMOV\tA,#0\t;累加器清零\r\n");
+        openSource(textfile::encodeGbk(text));
+        shownIn = box();
+    }
+    ASSERT_EQ(shownIn->Text(), text);
+
+    if (r.printerDevice) {
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        if (r.dpi)
+            p.setResolution(r.dpi);
+        ASSERT_EQ(p.resolution(), r.dpi ? r.dpi : 1200);
+        ASSERT_TRUE(printing::printText(p, shownIn->Text(), shownIn->font()));
+    } else {
+        if (r.dpi)
+            printing::printer().setResolution(r.dpi);
+        ASSERT_EQ(printing::printer().resolution(), r.dpi ? r.dpi : 1200);
+        printTo(r.listing ? &MDIForm1::print3_Click : &MDIForm1::print1_Click, pdf);
+        ASSERT_EQ(scripted().messages.size(), 1);
+        ASSERT_EQ(shown(scripted().messages[0]), written(pdf));
+    }
+
+    std::vector<std::vector<PlacedWord>> expected;
+    for (const QString& line : textfile::splitLines(text)) {
+        if (!placedWords(line).empty())
+            expected.push_back(placedWords(line));
+    }
+    const std::vector<std::vector<PdfWord>> lines = pdfLines(pdf);
+    QStringList painted;
+    for (const auto& l : lines) {
+        QStringList ws;
+        for (const PdfWord& w : l)
+            ws << w.text;
+        painted << ws.join(QLatin1Char(' '));
+    }
+    ASSERT_EQ(lines.size(), expected.size()) << painted.join(QLatin1Char('\n')).toStdString();
+
+    // One letter's width, from the painted ASCII words.
+    std::vector<double> widths;
+    for (const auto& l : lines) {
+        for (const PdfWord& w : l) {
+            if (std::all_of(w.text.begin(), w.text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+                widths.push_back((w.x1 - w.x0) / double(w.text.size()));
+        }
+    }
+    ASSERT_FALSE(widths.empty());
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+    const double letter = widths[widths.size() / 2];
+    EXPECT_NEAR(letter, shownIn->font().pointSizeF() / 2, 0.5) << "a Latin letter is half the size wide";
+
+    // Where column 0 lies on the page: from the words before a line's first TAB.
+    double left = -1;
+    for (size_t i = 0; i < lines.size() && left < 0; ++i) {
+        if (lines[i].size() == expected[i].size() && expected[i].front().tabsBefore == 0)
+            left = lines[i].front().x0 - expected[i].front().column * letter;
+    }
+    ASSERT_GE(left, 0);
+
+    int afterFirstTab = 0;
+    int afterThirdTab = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<PdfWord>& got = lines[i];
+        const std::vector<PlacedWord>& want = expected[i];
+        ASSERT_EQ(got.size(), want.size()) << painted[qsizetype(i)].toStdString();
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].text, want[k].text) << painted[qsizetype(i)].toStdString();
+            EXPECT_NEAR((got[k].x0 - left) / letter, want[k].column, 0.5)
+                << want[k].text.toStdString() << " in " << painted[qsizetype(i)].toStdString();
+            afterFirstTab += want[k].tabsBefore == 1;
+            afterThirdTab += want[k].tabsBefore == 3;
+        }
+    }
+    EXPECT_GT(afterFirstTab, 0);
+    EXPECT_GT(afterThirdTab, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printing, PrintedColumns,
+    ::testing::Values(ColumnRow{"SourceAtThePrintersResolution", false, 0, false},
+                      ColumnRow{"SourceAt300Dpi", false, 300, false},
+                      ColumnRow{"SourceAt96Dpi", false, 96, false},
+                      ColumnRow{"ListingAtThePrintersResolution", true, 0, false},
+                      ColumnRow{"ListingAt300Dpi", true, 300, false},
+                      ColumnRow{"ListingAt96Dpi", true, 96, false},
+                      ColumnRow{"SourceOnAPrinterAtItsResolution", false, 0, true},
+                      ColumnRow{"SourceOnAPrinterAt96Dpi", false, 96, true},
+                      ColumnRow{"ListingOnAPrinterAtItsResolution", true, 0, true},
+                      ColumnRow{"ListingOnAPrinterAt300Dpi", true, 300, true}),
     rows::byName);
 
 // Qt's warnings while a test runs, to catch a printer that refuses its

@@ -1,2 +1,0 @@
-// Commands whose windows are not built yet: they do nothing.
-#include "shell/MDIForm1.h"
