@@ -431,6 +431,27 @@ INSTANTIATE_TEST_SUITE_P(
                         "请输入十六进制代码！ |  | icon 1 | buttons 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A merged-output name that is a link to an input would write the merge
+// into that input.
+TEST_F(MergeTest, OutputLinkedToAnInputIsRefused)
+{
+    zhform* d = ready();
+    for (const bool hard : {false, true}) {
+        for (const char* input : {"a.bin", "b.bin"}) {
+            scripted().messages.clear();
+            QFile::remove(path("out.bin"));
+            const QByteArray in = QFile::encodeName(path(input));
+            ASSERT_TRUE(hard ? ::link(in.constData(), QFile::encodeName(path("out.bin")).constData()) == 0
+                             : QFile::link(path(input), path("out.bin")));
+            d->Command3_Click();
+            EXPECT_EQ(boxes(), QStringList{SameName}) << input << hard;
+            EXPECT_EQ(bytes(path("a.bin")), "abcd");
+            EXPECT_EQ(bytes(path("b.bin")), "xyz");
+            EXPECT_EQ(QFileInfo(path("out.bin")).isSymLink(), !hard);
+        }
+    }
+}
+
 TEST_F(MergeTest, PastedAddressIsNotLookedAtInTheDirectMode)
 {
     zhform* d = ready();
