@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,12 +36,23 @@ RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath)
     if (!companionPaths(outputPath, companions))
         return {RunOutcome::End::Refused, runmsg::OutputTooShort.toString(),
                 runmsg::TitleInfo.toString()};
-    const QString candidates[] = {outputPath, companions.listing, companions.condensed,
-                                  companions.error};
-    for (const QString& p : candidates) {
+    // In the order they are replaced.
+    const QString written[] = {companions.listing, companions.condensed, companions.error,
+                               outputPath};
+    for (const QString& p : written) {
         if (filepath::sameFile(p, sourcePath))
             return {RunOutcome::End::Refused, runmsg::OutputIsSource.toString(),
                     runmsg::TitleInfo.toString()};
+    }
+    // No two outputs may be one file: an output named x.lst or x.err would
+    // lose the listing or the report to the image, and links between them
+    // are refused alike. The one replaced later is named.
+    for (std::size_t later = 1; later < std::size(written); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (filepath::sameFile(written[later], written[earlier]))
+                return {RunOutcome::End::Refused, runmsg::CannotWrite.toString() + written[later],
+                        runmsg::TitleInfo.toString()};
+        }
     }
     return {RunOutcome::End::Completed, QString(), QString()};
 }

@@ -33,6 +33,7 @@ inline constexpr QStringView Failed48 = u"汇编失败，存在有不可识别�
 inline constexpr QStringView OutputTooShort = u"汇编后的文件名太短，无法生成列表文件名！";
 inline constexpr QStringView OutputIsSource =
     u"汇编后的文件及其 .lst、.lt、.err 文件不能与待汇编的文件相同！";
+inline constexpr QStringView CannotWrite = u"无法写入文件：";
 inline constexpr QStringView CannotDeleteListing = u"无法删除原有的列表文件：";
 inline constexpr QStringView CannotRewriteSource = u"无法改写待汇编的文件：";
 
@@ -91,7 +92,8 @@ public:
 };
 
 // The checks made before a run touches any file: the companion paths can
-// be derived, and neither the output nor a companion is the source.
+// be derived, neither the output nor a companion is the source, and no two
+// of them are one file.
 // Returns the refusal, or an outcome with an empty message when the run
 // may go on.
 RunOutcome checkRunPaths(const QString& sourcePath, const QString& outputPath);

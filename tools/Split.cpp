@@ -48,11 +48,14 @@ SplitResult split(const QString& input, qint64 size, const SplitParts& parts)
     if (in.error() != QFileDevice::NoError || bytes.size() != in.size())
         return {SplitOutcome::Failed, FileFailure::read(input)};
     in.close();
-    // A part that is the input under another name would replace it.
+    // A part that is the input under another name would replace it, and a
+    // second part that is the first would take its place.
     for (const QString& part : {parts.first, parts.second}) {
         if (filepath::sameFile(part, input))
             return {SplitOutcome::Failed, FileFailure::write(part)};
     }
+    if (filepath::sameFile(parts.second, parts.first))
+        return {SplitOutcome::Failed, FileFailure::write(parts.second)};
     const qsizetype cut = qsizetype(qMin<qint64>(size, bytes.size()));
     // Both parts are written whole before either replaces its older file,
     // so that a failure never leaves a new first part beside an old second.

@@ -30,7 +30,9 @@ struct SplitResult {
 // An input shorter than size touches no part; otherwise both parts are
 // replaced whole, the first with bytes [0, size), the second with the rest.
 // Both are written before either is replaced: a failure keeps both older
-// parts.
+// parts. A part that is the input fails with that part's name, and two
+// parts that are one file (a link, another spelling) with the second's,
+// before anything is written.
 SplitResult split(const QString& input, qint64 size, const SplitParts& parts);
 
 // "原程序<" sizeText ",无需拆分！"

@@ -6,8 +6,10 @@
 #include "RunTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include "support/Rows.h"
+#include <unistd.h>
 
 using namespace asmcore;
 using namespace runtest;
@@ -340,5 +342,65 @@ TEST_P(Overlap, ReportedOnlyWhereADifferentByteWasStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Overlap, ::testing::ValuesIn(overlapRows), rows::byName);
+
+// ---- Two outputs that are one file ---------------------------------------------
+
+// The image named like a companion, or a link between two outputs: the run
+// stops before anything is written, naming the output replaced later.
+struct OneFileRow {
+    const char* name;
+    Cpu cpu;
+    const char* output;   // the code-image name
+    const char* link;     // nullptr: no link
+    const char* target;
+    bool hard;
+    const char* named;    // the path the message names
+};
+
+const OneFileRow oneFileRows[] = {
+    {"Mcs51ImageNamedLst", Cpu::Mcs51, "p.lst", nullptr, nullptr, false, "p.lst"},
+    {"Mcs48ImageNamedLst", Cpu::Mcs48, "p.lst", nullptr, nullptr, false, "p.lst"},
+    {"Mcs51ImageNamedErr", Cpu::Mcs51, "p.err", nullptr, nullptr, false, "p.err"},
+    {"Mcs48ImageNamedErr", Cpu::Mcs48, "p.err", nullptr, nullptr, false, "p.err"},
+    {"Mcs51ListingSymLinkToImage", Cpu::Mcs51, "p.bin", "p.lst", "p.bin", false, "p.bin"},
+    {"Mcs48ImageSymLinkToListing", Cpu::Mcs48, "p.bin", "p.bin", "p.lst", false, "p.bin"},
+    {"Mcs51ImageHardLinkToReport", Cpu::Mcs51, "p.bin", "p.bin", "p.err", true, "p.bin"},
+    {"Mcs48CondensedHardLinkToListing", Cpu::Mcs48, "p.bin", "p.lt", "p.lst", true, "p.lt"},
+};
+
+class OutputsOneFile : public ::testing::TestWithParam<OneFileRow> {};
+
+TEST_P(OutputsOneFile, RefusedBeforeAnythingIsWritten)
+{
+    const OneFileRow& r = GetParam();
+    QTemporaryDir dir;
+    const auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const QByteArray source = "start: mov a,#1\n";  // a run would lay it out anew
+    writeFile(at("p.asm"), source);
+    for (const char* name : {"p.bin", "p.lst", "p.lt", "p.err"}) {
+        if (!r.link || qstrcmp(name, r.link) != 0)
+            writeFile(at(name), QByteArray("old ") + name);
+    }
+    if (r.link) {
+        ASSERT_TRUE(r.hard ? ::link(QFile::encodeName(at(r.target)).constData(),
+                                    QFile::encodeName(at(r.link)).constData()) == 0
+                           : QFile::link(at(r.target), at(r.link)));
+    }
+    const auto before = contents(dir.path());
+
+    AsmState st;
+    st.SourcePath = at("p.asm");
+    st.OutputPath = at(r.output);
+    const RunOutcome out = assemble(r.cpu, st);
+
+    EXPECT_EQ(out.end, End::Refused);
+    EXPECT_EQ(out.message, "无法写入文件：" + at(r.named));
+    EXPECT_EQ(out.title, "信息");
+    EXPECT_EQ(contents(dir.path()), before);
+    if (r.link)
+        EXPECT_EQ(QFileInfo(at(r.link)).isSymLink(), !r.hard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OutputsOneFile, ::testing::ValuesIn(oneFileRows), rows::byName);
 
 } // namespace

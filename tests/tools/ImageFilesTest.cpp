@@ -4,6 +4,7 @@
 #include "tools/Merge.h"
 #include "tools/Split.h"
 
+#include "common/SameFile.h"
 #include "common/TextFile.h"
 #include "support/QtPrint.h"
 #include "ToolFiles.h"
@@ -434,6 +435,16 @@ TEST_F(SameFile, LinksCaseAndMissingFiles)
     EXPECT_FALSE(sameFile(a, file("other.bin", "x")));
     EXPECT_FALSE(sameFile(a, QString()));
     EXPECT_FALSE(sameFile(QString(), QString()));
+
+    // Names with no file yet, letter case counting: one through a linked
+    // folder or through a link that leads to it, two when the names differ.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    ASSERT_TRUE(QFile::link(path("real"), path("alias")));
+    EXPECT_TRUE(filepath::sameFile(path("alias/new.bin"), path("real/new.bin")));
+    ASSERT_TRUE(QFile::link(path("real/later.bin"), path("ahead.bin")));
+    EXPECT_TRUE(filepath::sameFile(path("real/later.bin"), path("ahead.bin")));
+    EXPECT_FALSE(filepath::sameFile(path("real/a.bin"), path("alias/b.bin")));
+    EXPECT_FALSE(filepath::sameFile(path("real/a.bin"), path("real/A.bin")));
 }
 
 } // namespace

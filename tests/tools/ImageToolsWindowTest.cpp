@@ -24,6 +24,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include "support/Rows.h"
 
 using ostrelin::test::scripted;
@@ -250,6 +251,64 @@ INSTANTIATE_TEST_SUITE_P(Rows, SplitSecondFails,
                                            SplitSecondFailsRow{"SecondPartIsAFolder", false}),
                          rows::byName);
 
+// Two part names that are one file: the second part would land where the
+// first was just written. The split stops before writing either.
+struct SplitPartsOneFileRow {
+    const char* name;
+    const char* link;    // the part name that is a link
+    const char* target;  // the older part file it leads to
+    bool hard;
+    bool targetExists = true;
+};
+
+class SplitPartsOneFile : public WindowTest, public ::testing::WithParamInterface<SplitPartsOneFileRow> {};
+
+TEST_P(SplitPartsOneFile, StopsAndKeepsTheOlderFile)
+{
+    const SplitPartsOneFileRow& r = GetParam();
+    zhform* d = open("dmcf");
+    const QByteArray image = pattern(3000);
+    const QString in = file("rom.bin", image);
+    const QString link = path(QString::fromUtf8(r.link));
+    const QString target = path(QString::fromUtf8(r.target));
+    if (r.targetExists)
+        file(QString::fromUtf8(r.target), "older part");
+    ASSERT_TRUE(r.hard ? ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0
+                       : QFile::link(target, link));
+    d->Text1->setText(in);
+    d->Combo3->setEditText("1KB");
+    d->Command3_Click();
+
+    EXPECT_EQ(boxes(), QStringList{result("无法写入文件：" + path("rom_2.bin"))});
+    EXPECT_EQ(d->Label4->text(), QString());
+    EXPECT_EQ(bytes(in), image);
+    if (r.targetExists) {
+        EXPECT_EQ(bytes(target), "older part");
+        EXPECT_EQ(bytes(link), "older part");
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_EQ(QFileInfo(link).isSymLink(), !r.hard);
+    // No other file is left beside them.
+    QStringList names{"rom.bin", QString::fromUtf8(r.link)};
+    if (r.targetExists)
+        names << QString::fromUtf8(r.target);
+    names.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SplitPartsOneFile,
+    ::testing::Values(
+        SplitPartsOneFileRow{"SecondSymLinkToFirst", "rom_2.bin", "rom_1.bin", false},
+        SplitPartsOneFileRow{"SecondHardLinkToFirst", "rom_2.bin", "rom_1.bin", true},
+        SplitPartsOneFileRow{"FirstSymLinkToSecond", "rom_1.bin", "rom_2.bin", false},
+        SplitPartsOneFileRow{"FirstHardLinkToSecond", "rom_1.bin", "rom_2.bin", true},
+        // A link to a first part not written yet leads there all the same.
+        SplitPartsOneFileRow{"SecondSymLinkToAMissingFirst", "rom_2.bin", "rom_1.bin", false,
+                             false}),
+    rows::byName);
+
 // --- Merge -----------------------------------------------------------------------
 
 class MergeTest : public WindowTest {
@@ -371,6 +430,27 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "请输入十六进制代码！ |  | icon 1 | buttons 0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A merged-output name that is a link to an input would write the merge
+// into that input.
+TEST_F(MergeTest, OutputLinkedToAnInputIsRefused)
+{
+    zhform* d = ready();
+    for (const bool hard : {false, true}) {
+        for (const char* input : {"a.bin", "b.bin"}) {
+            scripted().messages.clear();
+            QFile::remove(path("out.bin"));
+            const QByteArray in = QFile::encodeName(path(input));
+            ASSERT_TRUE(hard ? ::link(in.constData(), QFile::encodeName(path("out.bin")).constData()) == 0
+                             : QFile::link(path(input), path("out.bin")));
+            d->Command3_Click();
+            EXPECT_EQ(boxes(), QStringList{SameName}) << input << hard;
+            EXPECT_EQ(bytes(path("a.bin")), "abcd");
+            EXPECT_EQ(bytes(path("b.bin")), "xyz");
+            EXPECT_EQ(QFileInfo(path("out.bin")).isSymLink(), !hard);
+        }
+    }
+}
 
 TEST_F(MergeTest, PastedAddressIsNotLookedAtInTheDirectMode)
 {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include "support/Rows.h"
 
 using namespace porting;
@@ -275,6 +276,13 @@ TEST_F(PortRunTest, ReportNamingAFileOfTheRunIsRefused)
     writeFile(path("in.asm"), source);
     QFile::link(path("in.asm"), path("linked.err"));
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    // Reports that are an older output under its report name.
+    writeFile(path("soft.asm"), userFile);
+    QFile::link(path("soft.asm"), path("soft.err"));
+    writeFile(path("hard.asm"), userFile);
+    ASSERT_EQ(::link(QFile::encodeName(path("hard.asm")).constData(),
+                     QFile::encodeName(path("hard.err")).constData()),
+              0);
 
     struct Case {
         QString input, output;
@@ -284,6 +292,8 @@ TEST_F(PortRunTest, ReportNamingAFileOfTheRunIsRefused)
         {path("x.err"), path("x.asm")},                 // the report would replace the source
         {path("x.err"), path("sub/../x.asm")},          // another spelling of the source
         {path("in.asm"), path("linked.asm")},           // a link to the source
+        {path("in.asm"), path("soft.asm")},             // a symbolic link to the output
+        {path("in.asm"), path("hard.asm")},             // a hard link to the output
     };
     for (const Case& c : cases) {
         PortRun run(c.input, c.output);
@@ -294,6 +304,8 @@ TEST_F(PortRunTest, ReportNamingAFileOfTheRunIsRefused)
     EXPECT_EQ(readFile(path("in.asm")), source);
     EXPECT_FALSE(QFile::exists(path("x.asm")));
     EXPECT_FALSE(QFile::exists(path("linked.asm")));
+    EXPECT_EQ(readFile(path("soft.asm")), userFile);
+    EXPECT_EQ(readFile(path("hard.asm")), userFile);
 }
 
 TEST_F(PortRunTest, FailuresLeaveTheFilesAsTheyWere)
