@@ -367,7 +367,7 @@ TEST_P(StuckRequest, MainProgramRunsOneInstructionPerCall)
     const StuckRow& r = GetParam();
     ram(reg::IE) = static_cast<std::uint8_t>(r.ie);
     ram(reg::SCON) = static_cast<std::uint8_t>(r.scon);
-    code(static_cast<int>(r.vector), {0x32});
+    code(r.vector, {0x32});
     code(0x0100, {0x08, 0x80, 0xFD}); // LOOP: INC R0 | SJMP LOOP
     std::vector<int> mainBetweenCalls;
     int mainSinceCall = 0;
