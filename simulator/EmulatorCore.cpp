@@ -91,6 +91,7 @@ bool EmulatorCore::Reset51()
     r[reg::IE] &= 0x60;
     r[reg::PCON] &= 0x7F;
     HighInService = LowInService = false;
+    AcceptanceHeld = false;
     return true;
 }
 
@@ -157,7 +158,7 @@ inline int lowestSource(unsigned mask)
 Fault EmulatorCore::CheckInterrupts()
 {
     const std::uint8_t ie = InternalRam[reg::IE];
-    if (!(ie & 0x80))
+    if (!(ie & 0x80) || AcceptanceHeld)
         return Fault::None;
     if (HighInService)
         return Fault::None;
@@ -174,7 +175,7 @@ Fault EmulatorCore::CheckInterrupts()
 
 Fault EmulatorCore::TakeInterrupt()
 {
-    if (!bit(bitaddr::EA))
+    if (!bit(bitaddr::EA) || AcceptanceHeld)
         return Fault::None;
     const unsigned pending = requests(InternalRam) & InternalRam[reg::IE] & 0x1F;
     for (int k = 0; k < 5; ++k) {

@@ -97,6 +97,10 @@ public:
     // The chip's two in-service levels: an accepted interrupt holds its level
     // until RETI, and blocks requests of the same or a lower priority.
     bool HighInService = false, LowInService = false;
+    // Set by an instruction that is RETI or writes IE or IP, in any way: the
+    // chip runs one more instruction before it accepts an interrupt, so both
+    // acceptance points pass until the next instruction has run.
+    bool AcceptanceHeld = false;
     // The dump positions last used on the external-RAM and code-memory pages.
     std::int32_t XramScrollPos = 0, CodeScrollPos = 0;
 

@@ -8,6 +8,9 @@
 // stands: its writes so far stay, PC keeps the value it had reached (past the
 // opcode even when the opcode itself could not be read), and there is no
 // parity step and no interrupt check.
+//
+// Every write that may land on IE or IP goes through `wr` (or WRITE_BIT and
+// the stack macro), which holds interrupt acceptance for one instruction.
 
 #include "simulator/EmulatorCore.h"
 
@@ -49,6 +52,14 @@ Fault EmulatorCore::Exec51()
     std::uint8_t& psw = ram[reg::PSW];
     std::uint8_t& sp = ram[reg::SP];
 
+    AcceptanceHeld = false;
+    // The byte at a direct or indirect address, for writing.
+    const auto wr = [&](std::uint8_t address) -> std::uint8_t& {
+        if (address == reg::IE || address == reg::IP)
+            AcceptanceHeld = true;
+        return ram[address];
+    };
+
     // Marker: column 1 of the current line becomes a blank.
     if (static_cast<std::uint32_t>(CurrentLine) < static_cast<std::uint32_t>(ListingCount)) {
         const QString& line = ListingBuffer.at(CurrentLine);
@@ -69,7 +80,7 @@ Fault EmulatorCore::Exec51()
         if (sp == 0xFF)                                                                      \
             return Fault::StackOverflow;                                                     \
         ++sp;                                                                                \
-        ram[sp] = static_cast<std::uint8_t>(value);                                          \
+        wr(sp) = static_cast<std::uint8_t>(value);                                           \
     } while (0)
     // Read at SP, then lower SP.
 #define POP(var)                                                                             \
@@ -81,6 +92,12 @@ Fault EmulatorCore::Exec51()
     } while (0)
 #define RN(n) ram[R_Area(n)]
 #define ATRI(i) ram[ram[R_Area(i)]]
+#define ATRI_W(i) wr(ram[R_Area(i)])
+#define WRITE_BIT(b, value)                                                                  \
+    do {                                                                                     \
+        wr(bitByte(b));                                                                      \
+        SetBit(b, value);                                                                    \
+    } while (0)
 
     const std::int32_t at = PC;
     PC = at + 1;
@@ -143,7 +160,7 @@ Fault EmulatorCore::Exec51()
     case 0x75: {
         FETCH(dir, at + 1);
         FETCH(d, at + 2);
-        ram[dir] = d;
+        wr(dir) = d;
         parity();
         movedTo(dir, d);
         PC = next;
@@ -151,7 +168,7 @@ Fault EmulatorCore::Exec51()
     }
     case 0x76: case 0x77: {
         FETCH(d, at + 1);
-        ATRI(op & 1) = d;
+        ATRI_W(op & 1) = d;
         PC = next;
         break;
     }
@@ -165,7 +182,7 @@ Fault EmulatorCore::Exec51()
         FETCH(src, at + 1);
         FETCH(dst, at + 2);
         const std::uint8_t v = ram[src];
-        ram[dst] = v;
+        wr(dst) = v;
         parity();
         movedFrom(src);
         movedTo(dst, v);
@@ -175,7 +192,7 @@ Fault EmulatorCore::Exec51()
     case 0x86: case 0x87: {
         FETCH(dir, at + 1);
         const std::uint8_t v = ATRI(op & 1);
-        ram[dir] = v;
+        wr(dir) = v;
         parity();
         movedTo(dir, v);
         PC = next;
@@ -184,7 +201,7 @@ Fault EmulatorCore::Exec51()
     case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8E: case 0x8F: {
         FETCH(dir, at + 1);
         const std::uint8_t v = RN(op & 7);
-        ram[dir] = v;
+        wr(dir) = v;
         parity();
         movedTo(dir, v);
         PC = next;
@@ -200,7 +217,7 @@ Fault EmulatorCore::Exec51()
     }
     case 0xA6: case 0xA7: {
         FETCH(dir, at + 1);
-        ATRI(op & 1) = ram[dir];
+        ATRI_W(op & 1) = ram[dir];
         parity();
         movedFrom(dir);
         PC = next;
@@ -231,14 +248,14 @@ Fault EmulatorCore::Exec51()
     case 0xF5: {
         FETCH(dir, at + 1);
         const std::uint8_t v = acc;
-        ram[dir] = v;
+        wr(dir) = v;
         parity();
         movedTo(dir, v);
         PC = next;
         break;
     }
     case 0xF6: case 0xF7:
-        ATRI(op & 1) = acc;
+        ATRI_W(op & 1) = acc;
         break;
     case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF:
         RN(op & 7) = acc;
@@ -248,22 +265,22 @@ Fault EmulatorCore::Exec51()
     case 0x04: ++acc; break;
     case 0x05: {
         FETCH(dir, at + 1);
-        ++ram[dir];
+        ++wr(dir);
         PC = next;
         break;
     }
-    case 0x06: case 0x07: ++ATRI(op & 1); break;
+    case 0x06: case 0x07: ++ATRI_W(op & 1); break;
     case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
         ++RN(op & 7);
         break;
     case 0x14: --acc; break;
     case 0x15: {
         FETCH(dir, at + 1);
-        --ram[dir];
+        --wr(dir);
         PC = next;
         break;
     }
-    case 0x16: case 0x17: --ATRI(op & 1); break;
+    case 0x16: case 0x17: --ATRI_W(op & 1); break;
     case 0x18: case 0x19: case 0x1A: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F:
         --RN(op & 7);
         break;
@@ -348,14 +365,14 @@ Fault EmulatorCore::Exec51()
 #define LOGIC_GROUP(base, OP)                                                                \
     case base + 2: {                                                                         \
         FETCH(dir, at + 1);                                                                  \
-        ram[dir] = static_cast<std::uint8_t>(ram[dir] OP acc);                               \
+        wr(dir) = static_cast<std::uint8_t>(ram[dir] OP acc);                                \
         PC = next;                                                                           \
         break;                                                                               \
     }                                                                                        \
     case base + 3: {                                                                         \
         FETCH(dir, at + 1);                                                                  \
         FETCH(d, at + 2);                                                                    \
-        ram[dir] = static_cast<std::uint8_t>(ram[dir] OP d);                                 \
+        wr(dir) = static_cast<std::uint8_t>(ram[dir] OP d);                                  \
         PC = next;                                                                           \
         break;                                                                               \
     }                                                                                        \
@@ -408,19 +425,19 @@ Fault EmulatorCore::Exec51()
     case 0xB3: psw ^= kCY; break;
     case 0xC2: {
         FETCH(b, at + 1);
-        SetBit(b, false);
+        WRITE_BIT(b, false);
         PC = next;
         break;
     }
     case 0xD2: {
         FETCH(b, at + 1);
-        SetBit(b, true);
+        WRITE_BIT(b, true);
         PC = next;
         break;
     }
     case 0xB2: {
         FETCH(b, at + 1);
-        SetBit(b, !bit(b));
+        WRITE_BIT(b, !bit(b));
         PC = next;
         break;
     }
@@ -456,7 +473,7 @@ Fault EmulatorCore::Exec51()
     }
     case 0x92: {
         FETCH(b, at + 1);
-        SetBit(b, carry() != 0);
+        WRITE_BIT(b, carry() != 0);
         PC = next;
         break;
     }
@@ -479,7 +496,7 @@ Fault EmulatorCore::Exec51()
         const bool set = bit(b);
         if (op == 0x30 ? !set : set) {
             if (op == 0x10)
-                SetBit(b, false);
+                WRITE_BIT(b, false);
             FETCH(r, at + 2);
             PC = relTarget(next, r);
         } else {
@@ -528,6 +545,7 @@ Fault EmulatorCore::Exec51()
                 HighInService = false;
             else
                 LowInService = false;
+            AcceptanceHeld = true;
         }
         break;
     }
@@ -568,7 +586,7 @@ Fault EmulatorCore::Exec51()
     }
     case 0xD5: {
         FETCH(dir, at + 1);
-        --ram[dir];
+        --wr(dir);
         PC = next;
         if (ram[dir] != 0) {
             FETCH(r, next - 1);
@@ -593,7 +611,7 @@ Fault EmulatorCore::Exec51()
         if (sp == 0xFF)
             return Fault::StackOverflow;
         ++sp;
-        ram[sp] = ram[dir];
+        wr(sp) = ram[dir];
         PC = next;
         break;
     }
@@ -601,12 +619,12 @@ Fault EmulatorCore::Exec51()
         FETCH(dir, at + 1);
         const std::uint8_t v = ram[sp];
         if (sp == 0) {
-            ram[dir] = v;
+            wr(dir) = v;
             return Fault::StackUnderflow;
         }
         // Lower SP before the store, so that POP SP leaves the popped byte.
         --sp;
-        ram[dir] = v;
+        wr(dir) = v;
         PC = next;
         break;
     }
@@ -614,12 +632,12 @@ Fault EmulatorCore::Exec51()
         FETCH(dir, at + 1);
         const std::uint8_t t = acc;
         acc = ram[dir];
-        ram[dir] = t;
+        wr(dir) = t;
         PC = next;
         break;
     }
     case 0xC6: case 0xC7: {
-        std::uint8_t& x = ATRI(op & 1);
+        std::uint8_t& x = ATRI_W(op & 1);
         const std::uint8_t t = acc;
         acc = x;
         x = t;
@@ -633,7 +651,7 @@ Fault EmulatorCore::Exec51()
         break;
     }
     case 0xD6: case 0xD7: {
-        std::uint8_t& x = ATRI(op & 1);
+        std::uint8_t& x = ATRI_W(op & 1);
         const std::uint8_t old = acc;
         acc = static_cast<std::uint8_t>((acc & 0xF0) | (x & 0x0F));
         x = static_cast<std::uint8_t>((x & 0xF0) | (old & 0x0F));
@@ -676,6 +694,8 @@ Fault EmulatorCore::Exec51()
 #undef POP
 #undef RN
 #undef ATRI
+#undef ATRI_W
+#undef WRITE_BIT
 
     parity();
     return CheckInterrupts();

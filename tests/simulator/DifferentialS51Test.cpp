@@ -7,10 +7,18 @@
 // A5H, no MOVC, no PC wrap, no DIV by zero, no POP SP, no PSW as an ALU
 // source, no bank switch except by MOV PSW (s51 switches banks only on a
 // byte write of PSW), no write that leaves P unlike the parity of A (s51
-// updates P only when A changes), and no timers, serial port or interrupts.
+// updates P only when A changes), and no timers or serial port.
 // Code is laid out as it executes: every jump goes forward to fresh bytes,
 // except DJNZ loops on themselves; calls go to a routine placed beside the
 // sequence. Each sequence ends with SJMP $.
+//
+// Interrupts come in episodes: timer 0 and timer 1 requested by the program
+// while IE is 0, IE enabled by one of the byte writes s51 models (it holds
+// the acceptance after those and after RETI, not after writes of IP or of
+// IE's bits), a few instructions, IE cleared again. Both routines are
+// INC | RETI, so each RETI meets the other request still pending. s51 runs
+// the first instruction of a routine in the step whose end accepted the
+// interrupt; the recorded steps do the same.
 
 #include "S51Support.h"
 
@@ -44,6 +52,7 @@ constexpr int kRegion = 128;          // bytes of code per sequence
 constexpr int kFirstRegion = 0x0100;
 constexpr int kMainBytes = 94;        // main code; the routines follow at +96
 constexpr int kMaxSteps = 200;
+constexpr int kTimer0Vector = 0x000B, kTimer1Vector = 0x001B;
 
 struct State {
     std::int32_t pc = 0;
@@ -129,12 +138,15 @@ public:
         }
         for (int i = 0; i < 6; ++i)
             pool_.push_back(static_cast<int>(rng_() & 0xFFFF));
+        put(kTimer0Vector, {0x05, 0x7E, 0x32}); // INC 7EH | RETI
+        put(kTimer1Vector, {0x05, 0x7F, 0x32}); // INC 7FH | RETI
     }
 
     sim::EmulatorCore& machine() { return m_; }
     const sim::EmulatorCore& machine() const { return m_; }
     std::vector<Sequence> sequences;
     bool broken = false;
+    int episodes = 0;
 
     void generateBatch()
     {
@@ -199,7 +211,7 @@ private:
         for (int n = 0; n < wanted && cursor + 12 <= limit && s.steps.size() < kMaxSteps && !broken; ++n) {
             bool placed = false;
             for (int attempt = 0; attempt < 60 && !placed; ++attempt) {
-                const int kind = rnd(100);
+                const int kind = rnd(104);
                 if (kind < 58)
                     placed = straightLine(cursor, false);
                 else if (kind < 76)
@@ -214,8 +226,10 @@ private:
                     placed = call(cursor, routine, calls);
                 else if (kind < 96)
                     placed = setStack(cursor);
-                else
+                else if (kind < 100)
                     placed = switchBank(cursor);
+                else
+                    placed = interruptEpisode(cursor, limit);
             }
             if (!placed)
                 break;
@@ -502,6 +516,74 @@ private:
         const int value = (static_cast<int>(rng_()) & 0xFE) | parityOfA();
         return attempt(at, {0x75, reg::PSW, value}, {at + 3}, false, true);
     }
+
+    // One step as s51 counts it: the instruction at PC and, when its end
+    // accepts an interrupt, the first instruction of the routine.
+    bool s51Step()
+    {
+        const std::int32_t at = m_.PC;
+        if (m_.Exec51() != Fault::None)
+            return false;
+        if ((m_.PC == kTimer0Vector || m_.PC == kTimer1Vector) && m_.Exec51() != Fault::None)
+            return false;
+        record(at);
+        return true;
+    }
+
+    // Runs one instruction of an episode and the routines it lets in.
+    void episodeStep(int& at, const std::vector<int>& bytes)
+    {
+        put(at, bytes);
+        m_.PC = at;
+        at += static_cast<int>(bytes.size());
+        bool ok = s51Step();
+        while (ok && m_.PC < kFirstRegion)
+            ok = s51Step();
+        broken = broken || !ok || m_.PC != at;
+    }
+
+    bool interruptEpisode(int at, int limit)
+    {
+        if (at + 20 > limit || ram(reg::SP) > 0x78)
+            return false;
+        constexpr int on = 0x8A; // EA, ET1, ET0
+        const int n = rnd(8);
+        const int d = 0x30 + rnd(0x4E);
+        // Ways to write IE, each ending with IE = 8AH.
+        const std::vector<std::vector<int>> writes[] = {
+            {{0x75, reg::IE, on}},
+            {{0x43, reg::IE, on}},
+            {{0x63, reg::IE, on}},
+            {{0x74, on}, {0x42, reg::IE}},
+            {{0x74, on}, {0xF5, reg::IE}},
+            {{0x78 + n, on}, {0x88 + n, reg::IE}},
+            {{0x75, d, on}, {0x85, d, reg::IE}},
+            {{0x74, on}, {0xC5, reg::IE}},
+            {{0x74, on}, {0xC0, reg::ACC}, {0xD0, reg::IE}},
+            {{0x75, reg::IE, on - 1}, {0x05, reg::IE}},
+            {{0x75, reg::IE, on + 1}, {0x15, reg::IE}},
+            {{0x75, reg::IE, on + 1}, {0xD5, reg::IE, 0x00}},
+            {{0x75, reg::IE, on & 0x7F}, {0x43, reg::IE, 0x80}},
+            {{0x75, reg::IE, on}, {0x75, reg::IE, on}},
+        };
+        // Instructions of the main program between the acceptances.
+        const std::vector<int> fillers[] = {
+            {0x00}, {0x04}, {0xB3}, {0xF4}, {0xC4}, {0x08 + n}, {0x78 + n, rnd(256)},
+            {0x24, rnd(256)}, {0x05, d},
+        };
+        const int requests = 1 + rnd(3); // TF0, TF1 or both
+        if (requests & 1)
+            episodeStep(at, {0xD2, 0x8D});
+        if (requests & 2)
+            episodeStep(at, {0xD2, 0x8F});
+        for (const auto& bytes : writes[rnd(static_cast<int>(std::size(writes)))])
+            episodeStep(at, bytes);
+        for (int k = 2 + rnd(2); k > 0; --k)
+            episodeStep(at, fillers[rnd(static_cast<int>(std::size(fillers)))]);
+        episodeStep(at, {0x75, reg::IE, 0x00});
+        ++episodes;
+        return !broken;
+    }
 };
 
 // --- the s51 side ------------------------------------------------------------
@@ -650,7 +732,7 @@ TEST(DifferentialS51, GeneratedSequencesMatchStepByStep)
         ASSERT_TRUE(QDir().mkpath(dir));
         QFile hex(dir + QStringLiteral("/batch.hex"));
         ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
-        hex.write(s51::intelHex(g->machine().CodeMemory.data(), {{kFirstRegion, 0x10000}}));
+        hex.write(s51::intelHex(g->machine().CodeMemory.data(), {{0, 0x10000}}));
         hex.close();
         QFile cmd(dir + QStringLiteral("/commands.txt"));
         ASSERT_TRUE(cmd.open(QIODevice::WriteOnly));
@@ -666,11 +748,13 @@ TEST(DifferentialS51, GeneratedSequencesMatchStepByStep)
 
     std::size_t sequences = 0;
     std::size_t steps = 0;
+    int episodes = 0;
     int failures = 0;
     for (int b = 0; b < kBatches; ++b) {
         QProcess& p = *runs[static_cast<std::size_t>(b)];
         ASSERT_TRUE(p.waitForFinished(240000)) << "s51 did not finish";
         const Generator& g = *batches[static_cast<std::size_t>(b)];
+        episodes += g.episodes;
         const auto theirs = parseOutput(s51::output(commandFiles[b]), g.sequences.size());
         for (std::size_t k = 0; k < g.sequences.size() && failures < 10; ++k) {
             const Sequence& s = g.sequences[k];
@@ -699,9 +783,12 @@ TEST(DifferentialS51, GeneratedSequencesMatchStepByStep)
         }
     }
     EXPECT_GE(sequences, 3000u);
+    EXPECT_GE(episodes, 300) << "too few interrupt episodes to compare";
     RecordProperty("sequences", static_cast<int>(sequences));
     RecordProperty("steps", static_cast<int>(steps));
-    std::cout << "compared " << sequences << " sequences, " << steps << " instructions with s51\n";
+    RecordProperty("episodes", episodes);
+    std::cout << "compared " << sequences << " sequences, " << steps << " instructions, " << episodes
+              << " interrupt episodes with s51\n";
 }
 
 } // namespace

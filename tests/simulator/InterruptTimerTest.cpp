@@ -119,38 +119,102 @@ TEST_F(MachineTest, FailedAcceptanceLeavesPcAndFlag)
 
 // --- acceptance at the end of instructions ---------------------------------
 
-struct EnableRow {
+// IE0 is pending at the start of each row; the row's instruction leaves EA
+// and EX0 set. A row that writes IE or IP holds the acceptance until one
+// more instruction (a NOP at `after`) has run; any other row is followed by
+// the acceptance at once.
+struct HoldRow {
     const char* name;
     std::vector<int> code;
-    std::pair<int, int> before;
+    std::vector<std::pair<int, int>> before; // address, value
+    bool held;
+    int at = 0x0100;
+    int after = -1; // PC after the instruction; -1: the address behind it
 };
 
-class EnablingInstruction : public MachineTest, public ::testing::WithParamInterface<EnableRow> {};
+class AcceptanceAfter : public MachineTest, public ::testing::WithParamInterface<HoldRow> {};
 
-TEST_P(EnablingInstruction, TakesThePendingInterruptAtItsEnd)
+TEST_P(AcceptanceAfter, WaitsOneInstructionAfterAWriteToIeOrIp)
 {
-    const EnableRow& r = GetParam();
+    const HoldRow& r = GetParam();
     ram(reg::TCON) = 0x02; // IE0
-    ram(r.before.first) = static_cast<std::uint8_t>(r.before.second);
-    m.PC = 0x0100;
+    for (const auto& [address, value] : r.before)
+        ram(address) = static_cast<std::uint8_t>(value);
     for (std::size_t i = 0; i < r.code.size(); ++i)
-        m.CodeMemory[0x100 + i] = static_cast<std::uint8_t>(r.code[i]);
+        m.CodeMemory[static_cast<std::size_t>(r.at) + i] = static_cast<std::uint8_t>(r.code[i]);
+    const int after = r.after >= 0 ? r.after : r.at + static_cast<int>(r.code.size());
+    m.CodeMemory[static_cast<std::size_t>(after)] = 0x00; // NOP
+    m.PC = r.at;
     ASSERT_EQ(step(), Fault::None);
+    int returnAddress = after;
+    if (r.held) {
+        EXPECT_EQ(m.PC, after) << "accepted right after the write";
+        m.UpdateDerivedFields();
+        ASSERT_EQ(m.TakeInterrupt(), Fault::None);
+        EXPECT_EQ(m.PC, after) << "accepted at the window's point";
+        ASSERT_EQ(step(), Fault::None);
+        returnAddress = after + 1;
+    }
     EXPECT_EQ(m.PC, 0x0003);
-    const int next = 0x100 + static_cast<int>(r.code.size());
-    EXPECT_EQ(ram(0x08), next & 0xFF);
-    EXPECT_EQ(ram(0x09), next >> 8);
-    EXPECT_EQ(ram(reg::TCON), 0x00);
+    EXPECT_EQ(ram(sp() - 1), returnAddress & 0xFF);
+    EXPECT_EQ(ram(sp()), returnAddress >> 8);
+    EXPECT_FALSE(m.bit(bitaddr::IE0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EnablingInstruction, ::testing::Values(
-    EnableRow{"MovIe", {0x75, 0xA8, 0x81}, {0x30, 0}},
-    EnableRow{"IncIe", {0x05, 0xA8}, {0xA8, 0x80}},
-    EnableRow{"OrlIe", {0x43, 0xA8, 0x81}, {0x30, 0}},
-    EnableRow{"SetbEa", {0xD2, 0xAF}, {0xA8, 0x01}},
-    EnableRow{"Nop", {0x00}, {0xA8, 0x81}},
-    EnableRow{"UndefinedA5", {0xA5}, {0xA8, 0x81}}
-), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, AcceptanceAfter, ::testing::Values(
+    // Byte writes of IE, one row per way of writing a direct address.
+    HoldRow{"MovIeImmediate", {0x75, 0xA8, 0x81}, {}, true},
+    HoldRow{"MovIeA", {0xF5, 0xA8}, {{reg::ACC, 0x81}}, true},
+    HoldRow{"MovIeR1", {0x89, 0xA8}, {{0x01, 0x81}}, true},
+    HoldRow{"MovIeDirect", {0x85, 0x30, 0xA8}, {{0x30, 0x81}}, true},
+    HoldRow{"MovIeAtR1", {0x87, 0xA8}, {{0x01, 0x30}, {0x30, 0x81}}, true},
+    HoldRow{"IncIe", {0x05, 0xA8}, {{reg::IE, 0x80}}, true},
+    HoldRow{"DecIe", {0x15, 0xA8}, {{reg::IE, 0x82}}, true},
+    HoldRow{"OrlIeA", {0x42, 0xA8}, {{reg::ACC, 0x81}}, true},
+    HoldRow{"OrlIeImmediate", {0x43, 0xA8, 0x81}, {}, true},
+    HoldRow{"AnlIeA", {0x52, 0xA8}, {{reg::IE, 0x83}, {reg::ACC, 0x81}}, true},
+    HoldRow{"AnlIeImmediate", {0x53, 0xA8, 0x81}, {{reg::IE, 0x83}}, true},
+    HoldRow{"XrlIeA", {0x62, 0xA8}, {{reg::ACC, 0x81}}, true},
+    HoldRow{"XrlIeImmediate", {0x63, 0xA8, 0x81}, {}, true},
+    HoldRow{"XchAIe", {0xC5, 0xA8}, {{reg::ACC, 0x81}}, true},
+    HoldRow{"DjnzIe", {0xD5, 0xA8, 0x00}, {{reg::IE, 0x82}}, true},
+    HoldRow{"PopIe", {0xD0, 0xA8}, {{reg::SP, 0x30}, {0x30, 0x81}}, true},
+    HoldRow{"SameValueAgain", {0x75, 0xA8, 0x81}, {{reg::IE, 0x81}}, true},
+    // Indirect writes: @R0 from 80H up is the register itself.
+    HoldRow{"MovAtR0A", {0xF6}, {{0x00, 0xA8}, {reg::ACC, 0x81}}, true},
+    HoldRow{"MovAtR0Immediate", {0x76, 0x81}, {{0x00, 0xA8}}, true},
+    HoldRow{"MovAtR0Direct", {0xA6, 0x30}, {{0x00, 0xA8}, {0x30, 0x81}}, true},
+    HoldRow{"IncAtR0", {0x06}, {{0x00, 0xA8}, {reg::IE, 0x80}}, true},
+    HoldRow{"DecAtR0", {0x16}, {{0x00, 0xA8}, {reg::IE, 0x82}}, true},
+    HoldRow{"XchAAtR0", {0xC6}, {{0x00, 0xA8}, {reg::ACC, 0x81}}, true},
+    HoldRow{"XchdAAtR0", {0xD6}, {{0x00, 0xA8}, {reg::IE, 0x80}, {reg::ACC, 0x01}}, true},
+    // The stack reaches IE as well.
+    HoldRow{"PushIntoIe", {0xC0, 0x30}, {{reg::SP, 0xA7}, {0x30, 0x81}}, true},
+    HoldRow{"LcallPushesIntoIe", {0x12, 0x82, 0x00}, {{reg::SP, 0xA6}}, true, 0x8100, 0x8200},
+    // Bit writes of IE.
+    HoldRow{"SetbEa", {0xD2, 0xAF}, {{reg::IE, 0x01}}, true},
+    HoldRow{"ClrEx1", {0xC2, 0xAA}, {{reg::IE, 0x85}}, true},
+    HoldRow{"CplEx1", {0xB2, 0xAA}, {{reg::IE, 0x85}}, true},
+    HoldRow{"MovEx1C", {0x92, 0xAA}, {{reg::IE, 0x85}}, true},
+    HoldRow{"JbcEx1Set", {0x10, 0xAA, 0x00}, {{reg::IE, 0x85}}, true},
+    // Writes of IP, with the interrupt already enabled.
+    HoldRow{"MovIpImmediate", {0x75, 0xB8, 0x01}, {{reg::IE, 0x81}}, true},
+    HoldRow{"IncIp", {0x05, 0xB8}, {{reg::IE, 0x81}}, true},
+    HoldRow{"SetbPx0", {0xD2, 0xB8}, {{reg::IE, 0x81}}, true},
+    HoldRow{"ClrPs", {0xC2, 0xBC}, {{reg::IE, 0x81}}, true},
+    HoldRow{"MovAtR1AIntoIp", {0xF7}, {{reg::IE, 0x81}, {0x01, 0xB8}}, true},
+    // Anything else is followed by the acceptance at once.
+    HoldRow{"Nop", {0x00}, {{reg::IE, 0x81}}, false},
+    HoldRow{"UndefinedA5", {0xA5}, {{reg::IE, 0x81}}, false},
+    HoldRow{"MovAIe", {0xE5, 0xA8}, {{reg::IE, 0x81}}, false},
+    HoldRow{"PushIe", {0xC0, 0xA8}, {{reg::IE, 0x81}}, false},
+    HoldRow{"MovCEa", {0xA2, 0xAF}, {{reg::IE, 0x81}}, false},
+    HoldRow{"JbcEx1Clear", {0x10, 0xAA, 0x00}, {{reg::IE, 0x81}}, false},
+    HoldRow{"MovA9", {0x75, 0xA9, 0x00}, {{reg::IE, 0x81}}, false},
+    HoldRow{"MovB9", {0x75, 0xB9, 0x00}, {{reg::IE, 0x81}}, false},
+    HoldRow{"SetbTf0", {0xD2, 0x8D}, {{reg::IE, 0x81}}, false},
+    HoldRow{"Ret", {0x22}, {{reg::IE, 0x81}, {reg::SP, 0x31}, {0x30, 0x00}, {0x31, 0x02}}, false, 0x0100, 0x0200}
+), rows::byName);
 
 TEST_F(MachineTest, EqualPriorityWaitsForReti)
 {
@@ -165,9 +229,12 @@ TEST_F(MachineTest, EqualPriorityWaitsForReti)
     EXPECT_EQ(m.PC, 0x000B);
     ASSERT_EQ(m.TakeInterrupt(), Fault::None);
     EXPECT_EQ(m.PC, 0x000B) << "no second acceptance in the same window step";
-    ASSERT_EQ(step(), Fault::None); // RETI, then timer 1 at once
+    ASSERT_EQ(step(), Fault::None); // RETI, then one instruction, then timer 1
+    EXPECT_EQ(m.PC, 0x0101);
+    EXPECT_FALSE(m.LowInService);
+    ASSERT_EQ(step(), Fault::None);
     EXPECT_EQ(m.PC, 0x001B);
-    EXPECT_EQ(ram(0x08), 0x01);
+    EXPECT_EQ(ram(0x08), 0x02);
     EXPECT_EQ(ram(0x09), 0x01);
     EXPECT_EQ(sp(), 0x09);
     EXPECT_TRUE(m.LowInService);
@@ -218,12 +285,138 @@ TEST_F(MachineTest, SerialRoutineIsNotReenteredWhileRiIsSet)
     EXPECT_FALSE(m.LowInService);
 }
 
-TEST_F(MachineTest, ResetEndsEveryLevel)
+TEST_F(MachineTest, ResetEndsEveryLevelAndTheHold)
 {
     m.HighInService = m.LowInService = true;
+    m.AcceptanceHeld = true;
     m.Reset51();
     EXPECT_FALSE(m.HighInService);
     EXPECT_FALSE(m.LowInService);
+    EXPECT_FALSE(m.AcceptanceHeld);
+}
+
+// --- one instruction after RETI and after writes to IE or IP ----------------------
+
+// Code as (address, bytes) pieces.
+using Pieces = std::vector<std::pair<int, std::vector<int>>>;
+
+struct ProgramRow {
+    const char* name;
+    Pieces pieces;
+    std::vector<int> pcs; // PC after each of the first steps from 0000H
+    int r0;               // R0 after them
+};
+
+class ProgramTrace : public MachineTest, public ::testing::WithParamInterface<ProgramRow> {};
+
+TEST_P(ProgramTrace, FollowsTheChip)
+{
+    const ProgramRow& r = GetParam();
+    for (const auto& [address, bytes] : r.pieces)
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            m.CodeMemory[static_cast<std::size_t>(address) + i] = static_cast<std::uint8_t>(bytes[i]);
+    m.PC = 0;
+    std::vector<int> pcs;
+    for (std::size_t i = 0; i < r.pcs.size(); ++i) {
+        ASSERT_EQ(step(), Fault::None);
+        pcs.push_back(m.PC);
+    }
+    EXPECT_EQ(pcs, r.pcs);
+    EXPECT_EQ(ram(0x00), r.r0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramTrace, ::testing::Values(
+    // SJMP MAIN | ORG 0BH | INC R7 | SETB TF0 | RETI | ORG 30H | MAIN: MOV IE,#82H |
+    // NOP | SETB TF0 | INC R0 | INC R0 | INC R0 | INC R0 | SJMP $
+    // The routine sets its own request again; the main program still makes
+    // one INC R0 per call.
+    ProgramRow{"RoutineThatRequestsAgain",
+               {{0x00, {0x80, 0x2E}},
+                {0x0B, {0x0F, 0xD2, 0x8D, 0x32}},
+                {0x30, {0x75, 0xA8, 0x82, 0x00, 0xD2, 0x8D, 0x08, 0x08, 0x08, 0x08, 0x80, 0xFE}}},
+               {0x30, 0x33, 0x34, 0x0B, 0x0C, 0x0E, 0x36, 0x0B, 0x0C, 0x0E,
+                0x37, 0x0B, 0x0C, 0x0E, 0x38, 0x0B, 0x0C, 0x0E, 0x39, 0x0B},
+               4},
+    // SJMP MAIN | ORG 0BH | INC R7 | RETI | ORG 30H | MAIN: SETB TF0 | NOP |
+    // MOV IE,#82H | INC R0 | SJMP $
+    ProgramRow{"EnableWithARequestPending",
+               {{0x00, {0x80, 0x2E}},
+                {0x0B, {0x0F, 0x32}},
+                {0x30, {0xD2, 0x8D, 0x00, 0x75, 0xA8, 0x82, 0x08, 0x80, 0xFE}}},
+               {0x30, 0x32, 0x33, 0x36, 0x0B, 0x0C, 0x37, 0x37, 0x37, 0x37,
+                0x37, 0x37, 0x37, 0x37, 0x37, 0x37, 0x37, 0x37, 0x37, 0x37},
+               1}
+), rows::byName);
+
+// A request that stays set while its routine runs and returns. This
+// simulator's pins never set IE0, so the test stands in for an INT0 pin held
+// low (level-triggered, IT0 = 0) by setting IE0 again before every step; TI
+// stays set by itself, since acceptance leaves it alone. The routine is a
+// bare RETI and the main program INC R0 | SJMP back.
+struct StuckRow {
+    const char* name;
+    int ie, scon;
+    int vector;
+    bool int0HeldLow;
+};
+
+class StuckRequest : public MachineTest, public ::testing::WithParamInterface<StuckRow> {};
+
+TEST_P(StuckRequest, MainProgramRunsOneInstructionPerCall)
+{
+    const StuckRow& r = GetParam();
+    ram(reg::IE) = static_cast<std::uint8_t>(r.ie);
+    ram(reg::SCON) = static_cast<std::uint8_t>(r.scon);
+    code(r.vector, {0x32});
+    code(0x0100, {0x08, 0x80, 0xFD}); // LOOP: INC R0 | SJMP LOOP
+    std::vector<int> mainBetweenCalls;
+    int mainSinceCall = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (r.int0HeldLow)
+            m.SetBit(bitaddr::IE0, true);
+        const bool inMain = m.PC >= 0x0100;
+        ASSERT_EQ(step(), Fault::None);
+        if (inMain)
+            ++mainSinceCall;
+        if (m.PC == r.vector) {
+            mainBetweenCalls.push_back(mainSinceCall);
+            mainSinceCall = 0;
+        }
+    }
+    ASSERT_GE(mainBetweenCalls.size(), 20u);
+    EXPECT_EQ(mainBetweenCalls, std::vector<int>(mainBetweenCalls.size(), 1));
+    EXPECT_GE(ram(0x00), 10) << "INC R0 runs every other call";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StuckRequest, ::testing::Values(
+    StuckRow{"Int0HeldLow", 0x81, 0x00, 0x0003, true},
+    StuckRow{"TiLeftSet", 0x90, 0x02, 0x0023, false}
+), rows::byName);
+
+TEST_F(MachineTest, SetbPt0LetsAPendingRequestNestOnlyAfterTheNextInstruction)
+{
+    // Timer 1's routine runs at low priority with TF0 pending, blocked by it.
+    // SETB PT0 raises timer 0 over it: the NOP after it still runs first.
+    ram(reg::IE) = 0x8A;
+    ram(reg::TCON) = 0x80; // TF1
+    m.UpdateDerivedFields();
+    code(0x001B, {0xD2, 0x8D, 0xD2, 0xB9, 0x00, 0x32}); // SETB TF0 | SETB PT0 | NOP | RETI
+    code(0x0100, {0x00});
+    ASSERT_EQ(step(), Fault::None);
+    ASSERT_EQ(m.PC, 0x001B);
+    ASSERT_EQ(step(), Fault::None);
+    EXPECT_EQ(m.PC, 0x001D) << "timer 0 waits for timer 1's level";
+    ASSERT_EQ(step(), Fault::None);
+    EXPECT_EQ(m.PC, 0x001F);
+    m.UpdateDerivedFields();
+    ASSERT_EQ(m.TakeInterrupt(), Fault::None);
+    EXPECT_EQ(m.PC, 0x001F) << "held at the window's point too";
+    ASSERT_EQ(step(), Fault::None);
+    EXPECT_EQ(m.PC, 0x000B);
+    EXPECT_EQ(ram(0x0A), 0x20);
+    EXPECT_EQ(ram(0x0B), 0x00);
+    EXPECT_TRUE(m.HighInService);
+    EXPECT_TRUE(m.LowInService);
 }
 
 // --- derived fields ------------------------------------------------------------

@@ -194,6 +194,94 @@ TEST_F(SimWindowTest, ClearingRamAcceptsAPendingInterruptBehindTheViews)
     EXPECT_TRUE(scripted().messages.isEmpty());
 }
 
+// --- one instruction after RETI ----------------------------------------------------
+
+// Timer 0's routine requests itself again before its RETI. The main program
+// still runs one instruction per call and reaches its end at 003AH.
+const char* const Rerequest = "\tSJMP\tMAIN\r\n"
+                              "\tORG\t0BH\r\n"
+                              "\tINC\tR7\r\n"      // 000B
+                              "\tSETB\tTF0\r\n"    // 000C
+                              "\tRETI\r\n"          // 000E
+                              "\tORG\t30H\r\n"
+                              "MAIN:\tMOV\tIE,#82H\r\n" // 0030
+                              "\tNOP\r\n"           // 0033
+                              "\tSETB\tTF0\r\n"    // 0034
+                              "\tINC\tR0\r\n"      // 0036
+                              "\tINC\tR0\r\n"      // 0037
+                              "\tINC\tR0\r\n"      // 0038
+                              "\tINC\tR0\r\n"      // 0039
+                              "\tEND\r\n";
+
+QString registersR0R7()
+{
+    const sim::EmulatorCore& m = machine();
+    return QStringLiteral("%1 %2").arg(m.InternalRam[0]).arg(m.InternalRam[7]);
+}
+
+TEST_F(SimWindowTest, StepsAcceptNothingRightAfterRetiOrTheWriteToIe)
+{
+    emluator* w = openSource(QString::fromUtf8(Rerequest));
+    press(w, QStringLiteral("5")); // R0 and R7 from 0
+    // The PC box after each step, and the machine's PC when it differs (an
+    // acceptance at the window's own point after the step).
+    QStringList shown;
+    for (int i = 0; i < 23; ++i) {
+        w->Command4->click();
+        QString s = box(w, 7);
+        if (machine().PC != s.toInt(nullptr, 16))
+            s += QStringLiteral("/%1").arg(machine().PC, 4, 16, QLatin1Char('0')).toUpper();
+        shown << s;
+    }
+    EXPECT_EQ(shown.join(u' '), QStringLiteral("0030 0033 0034 000B 000C 000E 0036 000B 000C 000E "
+                                               "0037 000B 000C 000E 0038 000B 000C 000E 0039 000B "
+                                               "000C 000E 003A"));
+    EXPECT_EQ(registersR0R7(), QStringLiteral("4 5"));
+    scripted().answers.push_back(Answer::No);
+    w->Command4->click();
+    EXPECT_EQ(scripted().messageTexts(), QStringList{QString::fromUtf8(EndPrompt)});
+}
+
+struct HeldRunRow {
+    const char* name;
+    bool toBreakpoint; // on the last INC R0; else the full-speed run
+    const char* pcBox;
+    const char* r0r7;
+    std::vector<const char*> messages;
+};
+
+class HeldRun : public SimWindowTest, public ::testing::WithParamInterface<HeldRunRow> {};
+
+TEST_P(HeldRun, MainProgramAdvancesBetweenCalls)
+{
+    const HeldRunRow& r = GetParam();
+    emluator* w = openSource(QString::fromUtf8(Rerequest));
+    scripted().answers.push_back(Answer::No);
+    press(w, QStringLiteral("5"));
+    if (r.toBreakpoint) {
+        press(w, QStringLiteral("L%1 2 1 6").arg(machine().codelineAt(0x0039)));
+        ASSERT_EQ(machine().BreakpointAddress, 0x0039);
+    } else {
+        press(w, QStringLiteral("3"));
+    }
+    if (w->running())
+        press(w, r.toBreakpoint ? QStringLiteral("6") : QStringLiteral("3"));
+    EXPECT_EQ(box(w, 7), QString::fromUtf8(r.pcBox));
+    EXPECT_EQ(machine().PC, box(w, 7).toInt(nullptr, 16));
+    EXPECT_EQ(registersR0R7(), QString::fromUtf8(r.r0r7));
+    QStringList expected;
+    for (const char* m : r.messages)
+        expected << QString::fromUtf8(m);
+    EXPECT_EQ(scripted().messageTexts(), expected);
+    EXPECT_EQ(captionsAndButtons(w), QString::fromUtf8(Idle));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeldRun,
+    ::testing::Values(HeldRunRow{"ToTheBreakpoint", true, "0039", "3 4", {}},
+                      HeldRunRow{"FullSpeedToTheEnd", false, "003A", "4 5", {EndPrompt}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 // --- failures ---------------------------------------------------------------------
 
 struct FailRow {
