@@ -3,6 +3,7 @@
 #include "common/GbkCodec.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 #include <QtEndian>
 
 #include <array>
@@ -394,6 +395,16 @@ QFont withRawBytes(const QFont& font)
     QStringList families = font.families();
     if (families.isEmpty())
         families << font.family();
+    // A family that is not installed here (宋体) would otherwise give way to
+    // the next one in the list rather than to its stand-ins: the raw-byte
+    // font would become the box's main font, with its own line height for
+    // empty lines.
+    for (const QString& family : QStringList(families)) {
+        for (const QString& standIn : QFont::substitutes(family)) {
+            if (!families.contains(standIn))
+                families << standIn;
+        }
+    }
     families << RawByteFontFamily;
     f.setFamilies(families);
     return f;
