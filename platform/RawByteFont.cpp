@@ -3,32 +3,122 @@
 #include "common/GbkCodec.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 #include <QtEndian>
 
+#ifdef OSTRELIN_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-// Font units: a glyph is one Chinese character wide, so its two digits read
-// at the sizes the editor uses.
-constexpr int Em = 1000;
-constexpr int Ascent = 880;
-constexpr int Descent = 120;
-constexpr int Advance = 1000;
-constexpr int FirstCode = 0xEF80;
+// Each glyph is a pixel picture: a filled box with the byte's two digits
+// cut out of it, the high one above the low one. The digits are only 5 to
+// 7 pixels tall at the sizes the windows use, so the font carries a bitmap
+// of every glyph for each of those sizes (10 to 15 pixels: the simulator's
+// 7.5 and 9 points, the viewer's 9, the editor's 10.5); the outlines are
+// the 14-pixel picture, one design pixel a screen pixel at the editor's
+// size, and serve larger sizes and paper.
+constexpr int DesignPpem = 14;
+constexpr int Unit = 16; // font units per design pixel
+constexpr int Em = DesignPpem * Unit;
+constexpr int Advance = Em; // one Chinese character wide: columns stay put
+constexpr int FirstCode = textfile::rawByteChar(0x80).unicode();
 constexpr int GlyphCount = 1 + 128; // .notdef, then one glyph per byte 80H-FFH
+constexpr int FirstBitmapPpem = 10;
+constexpr int LastBitmapPpem = 15;
 
-// The 3x5 pixel shapes of the hexadecimal digits, top row first; bit 2 is
-// the left column.
-constexpr std::array<std::array<std::uint8_t, 5>, 16> Digits = {{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
-    {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
-    {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {7, 5, 7, 5, 5}, {6, 5, 6, 5, 6},
-    {7, 4, 4, 4, 7}, {6, 5, 5, 5, 6}, {7, 4, 7, 4, 7}, {7, 4, 7, 4, 4},
-}};
+// The line box of the CJK fonts the text boxes use (Noto Sans Mono CJK),
+// per em: the glyph takes it but for a pixel above and below, so that the
+// lines above and below stay clear.
+constexpr double LineAscent = 1.160;
+constexpr double LineDescent = 0.288;
+
+// The hexadecimal digits 0-F in three heights, each 5 pixels wide; one
+// string is one pixel row of all sixteen. The shapes keep look-alikes
+// apart: 0 is slashed, B has a smaller upper bowl than 8, D a flat left
+// side, 1 a foot and 7 a bare stem.
+constexpr int DigitWidth = 5;
+constexpr std::array<const char*, 5> Digits5 = {
+    ".###. .##.. .###. ####. #..#. ##### ..##. ##### .###. .###. .###. ###.. .#### ###.. ##### #####",
+    "#..## ..#.. #...# ....# #..#. #.... .#... ....# #...# #...# #...# #..#. #.... #..#. #.... #....",
+    "#.#.# ..#.. ..##. .###. ##### ####. ####. ...#. .###. .#### ##### ####. #.... #...# ###.. ###..",
+    "##..# ..#.. .#... ....# ...#. ....# #...# ..#.. #...# ...#. #...# #...# #.... #..#. #.... #....",
+    ".###. .###. ##### ####. ...#. ####. .###. ..#.. .###. .##.. #...# ####. .#### ###.. ##### #....",
+};
+constexpr std::array<const char*, 6> Digits6 = {
+    ".###. ..#.. .###. ##### ...#. ##### ..##. ##### .###. .###. ..#.. ###.. .###. ###.. ##### #####",
+    "#..## .##.. #...# ...#. ..##. #.... .#... ....# #...# #...# .#.#. #..#. #...# #..#. #.... #....",
+    "#.#.# ..#.. ...#. ..##. .#.#. ####. ####. ...#. .###. #...# #...# ####. #.... #...# ####. ####.",
+    "##..# ..#.. ..#.. ....# ##### ....# #...# ..#.. #...# .#### ##### #...# #.... #...# #.... #....",
+    "#...# ..#.. .#... #...# ...#. #...# #...# .#... #...# ...#. #...# #...# #...# #..#. #.... #....",
+    ".###. .###. ##### .###. ...#. .###. .###. .#... .###. .##.. #...# ####. .###. ###.. ##### #....",
+};
+constexpr std::array<const char*, 7> Digits7 = {
+    ".###. ..#.. .###. ##### ...#. ##### ..##. ##### .###. .###. ..#.. ###.. .###. ###.. ##### #####",
+    "#...# .##.. #...# ...#. ..##. #.... .#... ....# #...# #...# .#.#. #..#. #...# #..#. #.... #....",
+    "#..## ..#.. ....# ..#.. .#.#. ####. #.... ...#. #...# #...# #...# #..#. #.... #...# #.... #....",
+    "#.#.# ..#.. ...#. ...#. #..#. ....# ####. ..#.. .###. .#### #...# ####. #.... #...# ####. ####.",
+    "##..# ..#.. ..#.. ....# ##### ....# #...# .#... #...# ....# ##### #...# #.... #...# #.... #....",
+    "#...# ..#.. .#... #...# ...#. #...# #...# .#... #...# ...#. #...# #...# #...# #..#. #.... #....",
+    ".###. .###. ##### .###. ...#. .###. .###. .#... .###. .##.. #...# ####. .###. ###.. ##### #....",
+};
+
+// Whether pixel (x, y) of digit d, x from the left and y from the top, is lit.
+bool digitPixel(int rows, int d, int x, int y)
+{
+    const char* row = rows == 5 ? Digits5[std::size_t(y)]
+                      : rows == 6 ? Digits6[std::size_t(y)]
+                                  : Digits7[std::size_t(y)];
+    return row[d * (DigitWidth + 1) + x] == '#';
+}
+
+// Where the glyph lies at a size, in pixels from the origin on the
+// baseline, y upwards: a filled box from left to right and bottom to top,
+// with the two digits cut out of it one above the other, one pixel inside
+// its top and bottom and one pixel apart.
+struct Layout {
+    int rows; // of a digit: 5, 6 or 7
+    int left, right, bottom, top;
+};
+
+Layout layoutAt(int ppem)
+{
+    const int ascent = int(std::lround(LineAscent * ppem));
+    const int descent = int(std::lround(LineDescent * ppem));
+    const int room = ascent + descent - 2;
+    // One pixel on the left and at least one on the right, so that two
+    // bytes side by side stay apart even when one of them is drawn a pixel
+    // further left; the digits stand in the middle.
+    const int width = ppem - 2 - (ppem - 2 - DigitWidth) % 2;
+    Layout l{std::clamp((room - 3) / 2, 5, 7), 1, 1 + width, 0, 0};
+    const int height = 2 * l.rows + 3;
+    l.bottom = -descent + 1 + std::max(0, room - height) / 2;
+    l.top = l.bottom + height;
+    return l;
+}
+
+// Whether the box pixel at (x, y), counted from its top left corner, is ink.
+bool inked(const Layout& l, int byte, int x, int y)
+{
+    const int digitLeft = (l.right - l.left - DigitWidth) / 2;
+    const int dx = x - digitLeft;
+    if (dx < 0 || dx >= DigitWidth)
+        return true;
+    for (int d = 0; d < 2; ++d) {
+        const int dy = y - 1 - d * (l.rows + 1);
+        if (dy >= 0 && dy < l.rows)
+            return !digitPixel(l.rows, d == 0 ? byte >> 4 : byte & 0xF, dx, dy);
+    }
+    return true;
+}
 
 struct Point {
     int x, y;
@@ -47,28 +137,41 @@ Contour hole(int x0, int y0, int x1, int y1)
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-// A filled box with the byte's two digits cut out of it.
+// The outline of the 14-pixel glyph: the box, with a hole for each run of
+// lit digit pixels in a row, runs that repeat in the next rows taken
+// together.
 std::vector<Contour> glyphContours(int byte)
 {
-    std::vector<Contour> c;
-    const int left = 40, right = Advance - 40, bottom = -Descent + 40, top = Ascent - 40;
-    c.push_back(rect(left, bottom, right, top));
-    const int pixel = 130;
-    const int digitWidth = 3 * pixel;
-    const int gap = (right - left - 2 * digitWidth) / 3;
-    const int digitTop = (top + bottom) / 2 + 5 * pixel / 2;
-    for (int d = 0; d < 2; ++d) {
-        const int nibble = d == 0 ? byte >> 4 : byte & 0xF;
-        const int x0 = left + gap + d * (digitWidth + gap);
-        for (int row = 0; row < 5; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                if (Digits[std::size_t(nibble)][std::size_t(row)] & (4 >> col)) {
-                    const int x = x0 + col * pixel;
-                    const int y = digitTop - (row + 1) * pixel;
-                    c.push_back(hole(x, y, x + pixel, y + pixel));
-                }
+    const Layout l = layoutAt(DesignPpem);
+    const int width = l.right - l.left;
+    const int height = l.top - l.bottom;
+    struct Run {
+        int from, to, top, rows;
+    };
+    std::vector<Run> runs;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            if (inked(l, byte, x, y)) {
+                ++x;
+                continue;
             }
+            const int from = x;
+            while (x < width && !inked(l, byte, x, y))
+                ++x;
+            const auto above = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
+                return r.from == from && r.to == x && r.top + r.rows == y;
+            });
+            if (above != runs.end())
+                ++above->rows;
+            else
+                runs.push_back({from, x, y, 1});
         }
+    }
+    std::vector<Contour> c;
+    c.push_back(rect(l.left * Unit, l.bottom * Unit, l.right * Unit, l.top * Unit));
+    for (const Run& r : runs) {
+        c.push_back(hole((l.left + r.from) * Unit, (l.top - r.top - r.rows) * Unit, (l.left + r.to) * Unit,
+                         (l.top - r.top) * Unit));
     }
     return c;
 }
@@ -136,33 +239,47 @@ QByteArray glyph(const std::vector<Contour>& contours)
         w.u16(end);
     }
     w.u16(0); // no instructions
-    for (const Contour& c : contours) {
-        for (std::size_t i = 0; i < c.size(); ++i)
-            w.u8(0x01); // on the curve, coordinates as words
-    }
+    // Each coordinate is a step from the point before: none when it stays,
+    // a byte and its sign in the flags when short, else a word.
+    std::vector<Point> steps;
     Point last{0, 0};
     for (const Contour& c : contours) {
         for (const Point& p : c) {
-            w.u16(p.x - last.x);
-            last.x = p.x;
+            steps.push_back({p.x - last.x, p.y - last.y});
+            last = p;
         }
     }
-    last = {0, 0};
-    for (const Contour& c : contours) {
-        for (const Point& p : c) {
-            w.u16(p.y - last.y);
-            last.y = p.y;
-        }
-    }
+    const auto flag = [](int step, int shortBit, int sameOrPositiveBit) {
+        if (step == 0)
+            return sameOrPositiveBit;
+        if (step > -256 && step < 256)
+            return shortBit | (step > 0 ? sameOrPositiveBit : 0);
+        return 0;
+    };
+    for (const Point& d : steps)
+        w.u8(0x01 | flag(d.x, 0x02, 0x10) | flag(d.y, 0x04, 0x20)); // on the curve
+    const auto write = [&w](int step) {
+        if (step == 0)
+            return;
+        if (step > -256 && step < 256)
+            w.u8(std::abs(step));
+        else
+            w.u16(step);
+    };
+    for (const Point& d : steps)
+        write(d.x);
+    for (const Point& d : steps)
+        write(d.y);
     w.pad4();
     return w.data();
 }
 
-QByteArray nameTable()
+QByteArray nameTable(bool italic)
 {
+    const QString style = italic ? QStringLiteral("Italic") : QStringLiteral("Regular");
     const QString names[] = {
-        QString(), RawByteFontFamily, QStringLiteral("Regular"), QString(), RawByteFontFamily,
-        QStringLiteral("Version 1.0"), QStringLiteral("OstrelinRawBytes-Regular"),
+        QString(), RawByteFontFamily, style, QString(), RawByteFontFamily + u' ' + style,
+        QStringLiteral("Version 1.0"), QStringLiteral("OstrelinRawBytes-") + style,
     };
     Writer strings;
     Writer records;
@@ -190,47 +307,130 @@ QByteArray nameTable()
     return w.data();
 }
 
+// The bitmaps of the small sizes: EBLC indexes them, EBDT holds them. All
+// glyphs of a size have one box, so each size needs one index of format 2
+// over bit-packed images (format 5).
+struct BitmapTables {
+    QByteArray eblc, ebdt;
+};
+
+BitmapTables bitmapTables()
+{
+    constexpr int sizes = LastBitmapPpem - FirstBitmapPpem + 1;
+    constexpr int sizeRecord = 48;
+    constexpr int indexSize = 8 + 20; // one array entry, one index of format 2
+    Writer eblc, records, indexes, ebdt;
+    eblc.u32(0x00020000);
+    eblc.u32(sizes);
+    ebdt.u32(0x00020000);
+    for (int ppem = FirstBitmapPpem; ppem <= LastBitmapPpem; ++ppem) {
+        const Layout l = layoutAt(ppem);
+        const int width = l.right - l.left;
+        const int height = l.top - l.bottom;
+        const int imageSize = (width * height + 7) / 8;
+
+        records.u32(quint32(8 + sizeRecord * sizes + indexes.size()));
+        records.u32(indexSize);
+        records.u32(1); // index tables
+        records.u32(0); // colorRef
+        // Horizontal line metrics: ascender, descender, widthMax, caret
+        // slope and offset, least bearings and extents; then two pad bytes.
+        for (const int v : {l.top, l.bottom, ppem, 1, 0, 0, l.left, ppem - l.right, l.top, l.bottom, 0, 0})
+            records.u8(v);
+        for (int i = 0; i < 12; ++i)
+            records.u8(0); // no vertical metrics
+        records.u16(1);
+        records.u16(GlyphCount - 1);
+        records.u8(ppem);
+        records.u8(ppem);
+        records.u8(1); // bit depth
+        records.u8(1); // horizontal metrics
+
+        indexes.u16(1);
+        indexes.u16(GlyphCount - 1);
+        indexes.u32(8);
+        indexes.u16(2); // index format
+        indexes.u16(5); // image format
+        indexes.u32(quint32(ebdt.size()));
+        indexes.u32(quint32(imageSize));
+        // height, width, bearings and advance, horizontal then vertical
+        for (const int v : {height, width, l.left, l.top, ppem, 0, 0, ppem})
+            indexes.u8(v);
+
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            QByteArray image(imageSize, '\0');
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const int bit = y * width + x;
+                    if (inked(l, b, x, y))
+                        image[bit / 8] = char(image[bit / 8] | (0x80 >> (bit % 8)));
+                }
+            }
+            ebdt.bytes(image);
+        }
+    }
+    eblc.bytes(records.data());
+    eblc.bytes(indexes.data());
+    return {eblc.data(), ebdt.data()};
+}
+
 } // namespace
 
-QByteArray rawByteFontData()
-{
-    std::vector<QByteArray> glyphs;
-    glyphs.emplace_back(); // .notdef draws nothing
+// The glyphs and their bitmaps, the same in both faces.
+struct Glyphs {
+    QByteArray glyf, loca;
     int maxPoints = 0, maxContours = 0;
+    BitmapTables bitmaps;
+};
+
+Glyphs makeGlyphs()
+{
+    Glyphs g;
+    Writer glyf, loca;
+    loca.u32(0); // .notdef draws nothing
     for (int b = 0x80; b <= 0xFF; ++b) {
         const std::vector<Contour> c = glyphContours(b);
         int points = 0;
         for (const Contour& one : c)
             points += int(one.size());
-        maxPoints = std::max(maxPoints, points);
-        maxContours = std::max(maxContours, int(c.size()));
-        glyphs.push_back(glyph(c));
-    }
-
-    Writer glyf, loca;
-    for (const QByteArray& g : glyphs) {
+        g.maxPoints = std::max(g.maxPoints, points);
+        g.maxContours = std::max(g.maxContours, int(c.size()));
         loca.u32(quint32(glyf.size()));
-        glyf.bytes(g);
+        glyf.bytes(glyph(c));
     }
     loca.u32(quint32(glyf.size()));
+    g.glyf = glyf.data();
+    g.loca = loca.data();
+    g.bitmaps = bitmapTables();
+    return g;
+}
+
+QByteArray rawByteFontData(bool italic)
+{
+    static const Glyphs glyphs = makeGlyphs();
+    const int maxPoints = glyphs.maxPoints;
+    const int maxContours = glyphs.maxContours;
+    const Layout design = layoutAt(DesignPpem);
+    const int Ascent = design.top * Unit;
+    const int Descent = -design.bottom * Unit;
 
     Writer head;
     head.u32(0x00010000);
     head.u32(0x00010000);
     head.u32(0); // checkSumAdjustment, set below
     head.u32(0x5F0F3CF5);
-    head.u16(0x000B);
+    head.u16(0x0009); // baseline at y = 0, integer sizes
     head.u16(Em);
     head.u32(0);
     head.u32(0); // created
     head.u32(0);
     head.u32(0); // modified
-    head.u16(0);
+    head.u16(design.left * Unit);
     head.u16(-Descent);
-    head.u16(Advance);
+    head.u16(design.right * Unit);
     head.u16(Ascent);
-    head.u16(0); // macStyle
-    head.u16(8); // lowestRecPPEM
+    head.u16(italic ? 2 : 0); // macStyle
+    head.u16(FirstBitmapPpem); // lowestRecPPEM
     head.u16(2);
     head.u16(1); // long offsets in loca
     head.u16(0);
@@ -265,7 +465,7 @@ QByteArray rawByteFontData()
     Writer hmtx;
     for (int g = 0; g < GlyphCount; ++g) {
         hmtx.u16(Advance);
-        hmtx.u16(g == 0 ? 0 : 60);
+        hmtx.u16(g == 0 ? 0 : design.left * Unit);
     }
 
     // One segment maps the 128 characters onto glyphs 1-128, then the
@@ -318,7 +518,7 @@ QByteArray rawByteFontData()
     os2.u32(0);
     os2.u32(0);
     os2.tag("NONE");
-    os2.u16(0x0040); // regular
+    os2.u16(italic ? 0x0001 : 0x0040); // fsSelection
     os2.u16(FirstCode);
     os2.u16(FirstCode + 127);
     os2.u16(Ascent);
@@ -339,17 +539,18 @@ QByteArray rawByteFontData()
         QByteArray data;
     };
     // In the order of their tags, as the directory must be.
+    const BitmapTables& bitmaps = glyphs.bitmaps;
     std::vector<Table> tables = {
-        {"OS/2", os2.data()}, {"cmap", cmap.data()}, {"glyf", glyf.data()}, {"head", head.data()},
-        {"hhea", hhea.data()}, {"hmtx", hmtx.data()}, {"loca", loca.data()}, {"maxp", maxp.data()},
-        {"name", nameTable()}, {"post", post.data()},
+        {"EBDT", bitmaps.ebdt}, {"EBLC", bitmaps.eblc}, {"OS/2", os2.data()}, {"cmap", cmap.data()}, {"glyf", glyphs.glyf}, {"head", head.data()},
+        {"hhea", hhea.data()}, {"hmtx", hmtx.data()}, {"loca", glyphs.loca}, {"maxp", maxp.data()},
+        {"name", nameTable(italic)}, {"post", post.data()},
     };
 
     Writer font;
     const int n = int(tables.size());
     font.u32(0x00010000);
     font.u16(n);
-    font.u16(128); // searchRange: 16 * 8, the largest power of two below n
+    font.u16(128); // searchRange: 16 * 8, the largest power of two up to n
     font.u16(3);
     font.u16(n * 16 - 128);
     quint32 offset = quint32(12 + 16 * n);
@@ -372,11 +573,53 @@ QByteArray rawByteFontData()
     return font.data();
 }
 
+namespace {
+
+// Qt draws a font's own bitmaps only where it draws the font without
+// smoothing, and smoothing would blur the one-pixel strokes anyway (Qt
+// places glyphs at quarter pixels). Where fontconfig decides how fonts are
+// drawn, it is told so for this font at the sizes that have bitmaps, and
+// to smooth the outlines of the other sizes whatever the user's settings
+// say, since unsmoothed they would lose pixels.
+void drawBitmapSizesUnsmoothed()
+{
+#ifdef OSTRELIN_HAVE_FONTCONFIG
+    const QString match = QStringLiteral("<match target=\"font\">"
+                                         "<test name=\"family\"><string>%1</string></test>%2"
+                                         "<edit name=\"antialias\" mode=\"assign\"><bool>%3</bool></edit>"
+                                         "</match>");
+    const QString bitmapSizes =
+        QStringLiteral("<test name=\"pixelsize\" compare=\"more_eq\"><double>%1</double></test>"
+                       "<test name=\"pixelsize\" compare=\"less\"><double>%2</double></test>")
+            .arg(FirstBitmapPpem - 0.5)
+            .arg(LastBitmapPpem + 0.5);
+    const QByteArray rules = (QStringLiteral("<?xml version=\"1.0\"?>"
+                                             "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                                             "<fontconfig>") +
+                              match.arg(RawByteFontFamily, QString(), QStringLiteral("true")) +
+                              match.arg(RawByteFontFamily, bitmapSizes, QStringLiteral("false")) +
+                              QStringLiteral("</fontconfig>"))
+                                 .toUtf8();
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rules.constData()),
+                                   FcFalse);
+#endif
+}
+
+} // namespace
+
 bool registerRawByteFont()
 {
     static const bool ok = [] {
-        const int id = QFontDatabase::addApplicationFontFromData(rawByteFontData());
-        return id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(RawByteFontFamily);
+        // The italic face holds the same upright glyphs; it keeps Qt from
+        // slanting them for italic text, which would tear the pixels apart.
+        bool all = true;
+        for (const bool italic : {false, true}) {
+            const int id = QFontDatabase::addApplicationFontFromData(rawByteFontData(italic));
+            all = all && id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(RawByteFontFamily);
+        }
+        if (all)
+            drawBitmapSizesUnsmoothed();
+        return all;
     }();
     return ok;
 }
@@ -394,6 +637,16 @@ QFont withRawBytes(const QFont& font)
     QStringList families = font.families();
     if (families.isEmpty())
         families << font.family();
+    // A family that is not installed here (宋体) would otherwise give way to
+    // the next one in the list rather than to its stand-ins: the raw-byte
+    // font would become the box's main font, with its own line height for
+    // empty lines.
+    for (const QString& family : QStringList(families)) {
+        for (const QString& standIn : QFont::substitutes(family)) {
+            if (!families.contains(standIn))
+                families << standIn;
+        }
+    }
     families << RawByteFontFamily;
     f.setFamilies(families);
     return f;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libfontconfig-dev
   fonts-wqy-microhei fonts-noto-cjk
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils as31 sdcc-ucsim socat xxd sdcc d52 srecord

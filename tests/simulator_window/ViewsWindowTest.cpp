@@ -5,6 +5,7 @@
 #include "SimWindowFixture.h"
 
 #include "simulator/Views.h"
+#include "support/RawByteGlyphs.h"
 #include "support/TextColumns.h"
 
 #include <QFontMetricsF>
@@ -267,6 +268,14 @@ TEST_F(SimWindowTest, ListingLineNumbersStartAtOneX)
         EXPECT_NEAR(ostrelin::test::columnX(b, block, number), column, 0.5) << text.toStdString();
     }
     EXPECT_EQ(lines, 7);
+}
+
+// A byte that GBK cannot decode (in a comment, say) reads as its two hex
+// digits in the listing's small font too.
+TEST_F(SimWindowTest, ListingShowsRawBytesReadably)
+{
+    emluator* w = openSource(QString::fromUtf8(Nops));
+    rawglyphs::expectReadableOnScreen(w->Text1[0]->font());
 }
 
 TEST_F(SimWindowTest, StepsKeepTheCurrentLineInSight)
