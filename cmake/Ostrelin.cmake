@@ -51,16 +51,21 @@ endfunction()
 # A GoogleTest executable run through ctest with a timeout, so an
 # unanswered modal box cannot hang the suite. NO_DISCOVERY leaves the
 # gtest_discover_tests call to the caller (to run it in other settings).
+# A test without GUI joins the target core_tests and its cases carry the
+# ctest label "core": the set that .ci/run also runs sanitized.
 function(ostrelin_test name)
   cmake_parse_arguments(ARG "GUI;NO_DISCOVERY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   ostrelin_quick_compile(${name})
+  set(labels "")
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE ostrelin_testmain_gui)
     target_precompile_headers(${name} REUSE_FROM ostrelin_testmain_gui)
   else()
     target_link_libraries(${name} PRIVATE ostrelin_testmain_core)
     target_precompile_headers(${name} REUSE_FROM ostrelin_testmain_core)
+    add_dependencies(core_tests ${name})
+    set(labels LABELS core)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE OSTRELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -75,5 +80,5 @@ function(ostrelin_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${labels})
 endfunction()
