@@ -34,6 +34,21 @@ inline QByteArray at(std::int32_t address, const char* hex, QByteArray image = {
     return image;
 }
 
+// Output lines gathered in order: a line, or a run of lines.
+struct Text {
+    std::vector<std::string> all;
+    Text& operator<<(const std::string& line)
+    {
+        all.push_back(line);
+        return *this;
+    }
+    Text& operator<<(const std::vector<std::string>& more)
+    {
+        all.insert(all.end(), more.begin(), more.end());
+        return *this;
+    }
+};
+
 // Instruction and data lines end with CR, separators with CR LF; the file
 // ends with "END" CR CR LF.
 inline QByteArray lines(const std::vector<std::string>& ls)
@@ -48,6 +63,8 @@ inline QByteArray lines(std::initializer_list<const char*> ls)
 {
     return lines(std::vector<std::string>(ls.begin(), ls.end()));
 }
+
+inline QByteArray lines(const Text& text) { return lines(text.all); }
 
 // The "DB" lines of the bytes, eight a line.
 inline std::vector<std::string> dataLines(const QByteArray& bytes)

@@ -94,7 +94,7 @@ std::vector<Row> rows()
     return r;
 }
 
-// The MOV lines of the sled from the one at 2 * from on, up to its JMP.
+// MOV A,#from to MOV A,#FFH of the sled, then its JMP.
 std::vector<std::string> sledLines(int from)
 {
     std::vector<std::string> out;
@@ -113,33 +113,27 @@ std::vector<Row> vectorRows()
     // The flow of 007H (ADD A,#23H, JMP 023H) queues 023H where the vectors
     // wait. Only the label pass walks it: the text pass decodes 007H as the
     // operand of MOV A,#03H.
-    std::vector<std::string> sled = {"ORG 000H"};
-    const std::vector<std::string> movs = sledLines(0);
-    sled.insert(sled.end(), movs.begin(), movs.end());
-    sled[1] = "L0: " + sled[1];
-    r.push_back({"MovSled", dtest::movSled48(false), dtest::lines(sled)});
+    std::vector<std::string> movs = sledLines(0);
+    movs[0] = "L0: " + movs[0];
+    r.push_back({"MovSled", dtest::movSled48(false), dtest::lines(dtest::Text() << "ORG 000H" << movs)});
     // JMP 030H at 007H: the reset flow reads MOV A,#04H, XCHD A,@R0 and JMP
-    // 023H, and 030H, the vector's target, is an opcode of the sled from
-    // 023H on.
-    std::vector<std::string> jumped = {"ORG 000H", "L0: MOV A,#00H", "MOV A,#01H", "MOV A,#02H",
-                                       "MOV A,#04H", "XCHD A,@R0", "JMP L3"};
+    // 023H, and 030H, the vector's target, is the MOV A,#18H of the sled
+    // decoded from 023H on.
     QByteArray unreached;
     for (int i = 5; i <= 0x10; ++i)
         unreached += char(i) + QByteArray("\x23", 1);
-    const std::vector<std::string> data = dtest::dataLines(unreached);
-    jumped.insert(jumped.end(), data.begin(), data.end());
-    jumped.push_back("L3: INC @R1");
     std::vector<std::string> rest = sledLines(0x12);
     rest[6] = "L4: " + rest[6];
-    jumped.insert(jumped.end(), rest.begin(), rest.end());
+    dtest::Text jumped;
+    jumped << "ORG 000H" << "L0: MOV A,#00H" << "MOV A,#01H" << "MOV A,#02H" << "MOV A,#04H"
+           << "XCHD A,@R0" << "JMP L3" << dtest::dataLines(unreached) << "L3: INC @R1" << rest;
     r.push_back({"MovSledJmpAt007", dtest::movSled48(true), dtest::lines(jumped)});
     // The flow of 007H queues 030H, whose invalid 01H abandons that flow
     // whole: its JMP is data, and 030H gets no label.
-    std::vector<std::string> abandoned = {"ORG 000H", "L0: JMP L3", "DB 00H", "L1: JMP L3"};
-    for (const auto& part : {dtest::dataLines(dtest::hexBytes("00 00 04 30") + QByteArray(7, '\0')),
-                             std::vector<std::string>{"L3: JMP L3"},
-                             dtest::dataLines(QByteArray(0x1E, '\0') + dtest::hexBytes("01"))})
-        abandoned.insert(abandoned.end(), part.begin(), part.end());
+    dtest::Text abandoned;
+    abandoned << "ORG 000H" << "L0: JMP L3" << "DB 00H" << "L1: JMP L3"
+              << dtest::dataLines(hexBytes("00 00 04 30") + QByteArray(7, '\0')) << "L3: JMP L3"
+              << dtest::dataLines(QByteArray(0x1E, '\0') + hexBytes("01"));
     r.push_back({"VectorFlowAbandonedWithTheLabelItQueued", dtest::vectorQueuesInvalid48(),
                  dtest::lines(abandoned)});
     // Each vector jumps on: 007H's JMP queues 030H, past the image's end,

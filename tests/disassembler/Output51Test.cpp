@@ -149,21 +149,6 @@ std::vector<Row> rows()
     return r;
 }
 
-// Lines joined in order; a string stands for one line.
-struct Text {
-    std::vector<std::string> all;
-    Text& operator<<(const std::string& line)
-    {
-        all.push_back(line);
-        return *this;
-    }
-    Text& operator<<(const std::vector<std::string>& more)
-    {
-        all.insert(all.end(), more.begin(), more.end());
-        return *this;
-    }
-};
-
 // A flow of n NOPs, the first behind the label.
 std::vector<std::string> nops(const std::string& label, int n)
 {
@@ -180,23 +165,23 @@ std::vector<Row> vectorRows()
     std::vector<Row> r;
     // 000BH's LJMP queues 0040H where the vectors wait; its RETI is walked
     // with that vector's flow.
-    Text layout;
+    dtest::Text layout;
     layout << "ORG 0000H" << "L0: LJMP L7" << kSep << nops("L1", 8) << kSep << "L2: LJMP L8" << kSep
            << zeros(5) << kSep << nops("L3", 8) << kSep << nops("L4", 8) << kSep << nops("L5", 8)
            << kSep << nops("L6", 5) << kSep << "L7: SJMP L7" << kSep << zeros(14) << kSep
            << "L8: RETI";
-    r.push_back({"InterruptLayout", dtest::interruptLayout51(), dtest::lines(layout.all)});
+    r.push_back({"InterruptLayout", dtest::interruptLayout51(), dtest::lines(layout)});
     // The routine at 0040H branches below 0000H: the flow of 000BH that
     // queued it is abandoned whole, and so is the flow of 0003H, which runs
     // into it. Their bytes are data and 0040H gets no label.
-    Text abandoned;
+    dtest::Text abandoned;
     abandoned << "ORG 0000H" << "L0: LJMP L7" << kSep
               << dtest::dataLines(dtest::hexBytes("00 00 00 00 00 00 00 00 02 00 40 00 00 00 00 00"))
               << kSep << nops("L3", 8) << kSep << nops("L4", 8) << kSep << nops("L5", 8) << kSep
               << nops("L6", 5) << kSep << "L7: SJMP L7" << kSep
               << dtest::dataLines(QByteArray(14, '\0') + dtest::hexBytes("80 80"));
     r.push_back({"VectorFlowAbandonedWithTheLabelItQueued", dtest::interruptLayout51("80 80"),
-                 dtest::lines(abandoned.all)});
+                 dtest::lines(abandoned)});
     return r;
 }
 
