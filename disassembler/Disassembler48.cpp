@@ -96,7 +96,7 @@ void collect(DisasmState& st)
             if (returns(opcode))
                 trial();
         }
-        if (!nextFlow(st, work, trials, kVectorCount,
+        if (!nextFlow(st, work, trials,
                       [&](std::int32_t t) { return visited[std::size_t(t)] != 0; }, vector, a))
             return;
     }
@@ -114,7 +114,7 @@ void walk(const DisasmState& st, const LabelIndex& labels, Choices& choices,
     const std::int32_t length = st.ImageLength;
     WorkList work;
     for (std::int32_t k = 1; k <= kVectorCount; ++k)
-        work.push(k);
+        work.pushVector(k);
     bool upperBank = false;
     Trials trials;
     // Whether to go on where a trial begins.
@@ -178,7 +178,7 @@ void walk(const DisasmState& st, const LabelIndex& labels, Choices& choices,
         if constexpr (Writing)
             blocks->setEnd(a);
 
-        if (!nextFlow(st, work, trials, kVectorCount,
+        if (!nextFlow(st, work, trials,
                       [&](std::int32_t t) { return decoded[std::size_t(t)] != 0; },
                       [&](std::int32_t) { return trial(); }, a))
             return;

@@ -85,7 +85,7 @@ void collect(DisasmState& st)
             if (f.endsFlow)
                 break;
         }
-        if (!nextFlow(st, work, trials, kVectorCount,
+        if (!nextFlow(st, work, trials,
                       [&](std::int32_t t) { return visited[std::size_t(t)] != 0; }, vector, a))
             return;
     }
@@ -107,7 +107,7 @@ void walk(const DisasmState& st, const LabelIndex& labels, Choices& choices,
     const std::int32_t length = st.ImageLength;
     WorkList work;
     for (std::int32_t k = 1; k <= kVectorCount; ++k)
-        work.push(k);
+        work.pushVector(k);
     Trials trials;
     const auto vector = [&](std::int32_t) {
         const int id = choices.next();
@@ -163,7 +163,7 @@ void walk(const DisasmState& st, const LabelIndex& labels, Choices& choices,
                 blocks->setEnd(a);
         }
 
-        if (!nextFlow(st, work, trials, kVectorCount,
+        if (!nextFlow(st, work, trials,
                       [&](std::int32_t t) { return reached[std::size_t(t)] != 0; }, vector, a))
             return;
         if constexpr (Writing) {

@@ -7,6 +7,7 @@
 #include "disassembler/DisasmState.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <cstdint>
@@ -61,10 +62,18 @@ private:
     std::unordered_map<std::int32_t, std::int32_t> outside_;
 };
 
-// Pending label numbers, last in first out; a 257th entry fails.
+// Pending label numbers, last in first out; a 257th entry fails. The
+// vectors go on first and stay at the bottom: an entry pushed later, even
+// after some vectors were taken off, lies above the ones still waiting.
 class WorkList {
 public:
     static constexpr int Capacity = 256;
+    // A vector, before any other entry.
+    void pushVector(std::int32_t label)
+    {
+        push(label);
+        vectors_ = count_;
+    }
     void push(std::int32_t label)
     {
         if (count_ == Capacity)
@@ -72,14 +81,26 @@ public:
         items_[count_++] = label;
     }
     bool empty() const { return count_ == 0; }
-    std::int32_t pop() { return items_[--count_]; }
+    // Whether the top entry is a vector that has waited there from the start.
+    bool vectorOnTop() const { return count_ > 0 && count_ <= vectors_; }
+    std::int32_t pop()
+    {
+        const std::int32_t label = items_[std::size_t(--count_)];
+        vectors_ = std::min(vectors_, count_);
+        return label;
+    }
     int depth() const { return count_; }
     // Drops the entries above the depth.
-    void truncate(int depth) { count_ = depth; }
+    void truncate(int depth)
+    {
+        count_ = depth;
+        vectors_ = std::min(vectors_, count_);
+    }
 
 private:
     std::array<std::int32_t, Capacity> items_{};
     int count_ = 0;
+    int vectors_ = 0; // the bottom entries that are vectors
 };
 
 // A label pass's start: label 0 is 0000H without an entry, the vectors
@@ -94,7 +115,7 @@ void startLabels(DisasmState& st, LabelIndex& index, WorkList& work,
         const std::int32_t k = ++st.DisasmLabelCount;
         st.DisasmLabels[k] = v;
         index.add(v, k);
-        work.push(k);
+        work.pushVector(k);
     }
 }
 
@@ -243,22 +264,24 @@ private:
 // Takes label numbers off the work list until one's address is not yet
 // `seen`, and sets a to it; false when the list runs empty. Before each
 // entry is taken, the trials that it lies below end well. An address
-// outside 0000H-FFFFH fails. The first `vectors` entries of the list are
-// the vectors: for one of those, vector(k) tells whether to walk it
-// (and begins its trial); when it does not, the next entry is taken.
+// outside 0000H-FFFFH fails. For a vector entry, vector(k) tells whether
+// to walk it (and begins its trial); when it does not, the next entry is
+// taken. A label that a flow queued is walked as part of that flow, in its
+// trial if it has one, wherever on the list it lay.
 template <class Seen, class Vector>
-bool nextFlow(const DisasmState& st, WorkList& work, Trials& trials, int vectors, Seen seen,
-              Vector vector, std::int32_t& a)
+bool nextFlow(const DisasmState& st, WorkList& work, Trials& trials, Seen seen, Vector vector,
+              std::int32_t& a)
 {
     for (;;) {
         trials.settle(work.depth());
         if (work.empty())
             return false;
+        const bool isVector = work.vectorOnTop();
         const std::int32_t k = work.pop();
         const std::int32_t t = st.DisasmLabels[std::size_t(k)];
         if (t < 0 || t >= kImageSize)
             fail();
-        if (seen(t) || (work.depth() < vectors && !vector(k)))
+        if (seen(t) || (isVector && !vector(k)))
             continue;
         a = t;
         return true;

@@ -41,14 +41,17 @@ void BM_EncodeAndSize50000(benchmark::State& state)
     for (auto _ : state) {
         st.ErrorCount = 0; // far jumps report range errors, as a real pass 2 might
         st.ErrorText.clear();
+        st.clearCode(); // code written over earlier code is an error of its own
         std::int32_t pc = 0x0100;
         for (const auto& [m, o] : lines) {
             QString mnemonic = m;
             QString operands = o;
             benchmark::DoNotOptimize(jqm(st, pc, mnemonic, operands));
             pc = nextpc(st, pc, mnemonic, o);
-            if (pc > 0xF000)
+            if (pc > 0xF000) {
                 pc = 0x0100;
+                st.clearCode();
+            }
         }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));

@@ -221,19 +221,22 @@ TEST(StarterRun, MultiByteAddition)
     std::mt19937 rng(7);
     for (int n : {1, 2, 4, 8}) {
         std::vector<std::pair<int, int>> ram = {{0, 0x30}, {1, 0x40}, {7, n}};
-        unsigned long long a = 0, b = 0;
+        std::vector<int> xs, ys;
         for (int i = 0; i < n; ++i) {
-            const int x = int(rng() & 0xFF), y = i == n - 1 ? 0xFF : int(rng() & 0xFF);
-            ram.push_back({0x30 + i, x});
-            ram.push_back({0x40 + i, y});
-            a |= static_cast<unsigned long long>(x) << (8 * i);
-            b |= static_cast<unsigned long long>(y) << (8 * i);
+            xs.push_back(int(rng() & 0xFF));
+            ys.push_back(i == n - 1 ? 0xFF : int(rng() & 0xFF));
+            ram.push_back({0x30 + i, xs.back()});
+            ram.push_back({0x40 + i, ys.back()});
         }
         ASSERT_TRUE(m.call(ram));
-        const unsigned long long sum = a + b;
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(m.r(0x30 + i), int((sum >> (8 * i)) & 0xFF)) << n;
-        EXPECT_EQ(m.cy(), ((sum >> (8 * n)) & 1) != 0) << n;
+        // Byte by byte, so that the carry out of eight bytes is kept too.
+        int carry = 0;
+        for (int i = 0; i < n; ++i) {
+            const int sum = xs[std::size_t(i)] + ys[std::size_t(i)] + carry;
+            EXPECT_EQ(m.r(0x30 + i), sum & 0xFF) << n;
+            carry = sum >> 8;
+        }
+        EXPECT_EQ(m.cy(), carry != 0) << n;
     }
 }
 

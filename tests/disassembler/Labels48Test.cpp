@@ -50,6 +50,12 @@ std::vector<Row> rows()
     // takes number 3, 003H runs into the 01H again.
     r.push_back({"InvalidOpcodeAfterRetDropsItsLabel", hexBytes("83 12 20 01 00 00 00 04 30"), true,
                  {0x030}});
+    // The flow of 007H, ADD A,#23H and JMP 023H, queues 023H where the
+    // vectors wait; 003H holds the invalid 01H.
+    r.push_back({"MovSled", dtest::movSled48(false), true, {0x023}});
+    r.push_back({"MovSledJmpAt007", dtest::movSled48(true), true, {0x023, 0x030}});
+    // The invalid 01H at 030H abandons the flow of 007H that queued it.
+    r.push_back({"VectorFlowDropsTheLabelItQueued", dtest::vectorQueuesInvalid48(), true, {0x010}});
     QByteArray sled(0xFFFF, '\0');
     sled.replace(0xFFFE, 1, hexBytes("96"));
     r.push_back({"InPageTargetAtTheTopFails", sled, false, {0x10000}});

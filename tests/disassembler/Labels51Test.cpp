@@ -71,6 +71,12 @@ std::vector<Row> rows()
     // The reset flow jumps to 0003H: code, not a guess, so its branch
     // below 0000H fails.
     r.push_back({"VectorJumpedToFails", hexBytes("02 00 03 80 80"), false, {-123}});
+    // The flow of 000BH queues 0040H where the vectors wait: walked with it.
+    r.push_back({"InterruptLayout", dtest::interruptLayout51(), true, {0x30, 0x40}});
+    // 0040H branches below 0000H: the flows of 000BH and 0003H, which both
+    // reach it, are abandoned with the label they numbered.
+    r.push_back({"VectorFlowDropsTheLabelItQueued", dtest::interruptLayout51("80 80"), true,
+                 {0x30}});
     r.push_back({"GuessAboveFFFFHFails", hexBytes("90 FF F0 73"), false, range(0xFFF0, 0x1000E)});
     return r;
 }

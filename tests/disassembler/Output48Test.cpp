@@ -94,6 +94,58 @@ std::vector<Row> rows()
     return r;
 }
 
+// MOV A,#from to MOV A,#FFH of the sled, then its JMP.
+std::vector<std::string> sledLines(int from)
+{
+    std::vector<std::string> out;
+    for (int i = from; i < 256; ++i)
+        out.push_back("MOV A,#" + QByteArray::number(i, 16).toUpper().rightJustified(2, '0').toStdString()
+                      + "H");
+    out.push_back("JMP L0");
+    return out;
+}
+
+// The vectors' flows are guesses that still hold when a label one of them
+// queued lies where the vectors wait.
+std::vector<Row> vectorRows()
+{
+    std::vector<Row> r;
+    // The flow of 007H (ADD A,#23H, JMP 023H) queues 023H where the vectors
+    // wait. Only the label pass walks it: the text pass decodes 007H as the
+    // operand of MOV A,#03H.
+    std::vector<std::string> movs = sledLines(0);
+    movs[0] = "L0: " + movs[0];
+    r.push_back({"MovSled", dtest::movSled48(false), dtest::lines(dtest::Text() << "ORG 000H" << movs)});
+    // JMP 030H at 007H: the reset flow reads MOV A,#04H, XCHD A,@R0 and JMP
+    // 023H, and 030H, the vector's target, is the MOV A,#18H of the sled
+    // decoded from 023H on.
+    QByteArray unreached;
+    for (int i = 5; i <= 0x10; ++i)
+        unreached += char(i) + QByteArray("\x23", 1);
+    std::vector<std::string> rest = sledLines(0x12);
+    rest[6] = "L4: " + rest[6];
+    dtest::Text jumped;
+    jumped << "ORG 000H" << "L0: MOV A,#00H" << "MOV A,#01H" << "MOV A,#02H" << "MOV A,#04H"
+           << "XCHD A,@R0" << "JMP L3" << dtest::dataLines(unreached) << "L3: INC @R1" << rest;
+    r.push_back({"MovSledJmpAt007", dtest::movSled48(true), dtest::lines(jumped)});
+    // The flow of 007H queues 030H, whose invalid 01H abandons that flow
+    // whole: its JMP is data, and 030H gets no label.
+    dtest::Text abandoned;
+    abandoned << "ORG 000H" << "L0: JMP L3" << "DB 00H" << "L1: JMP L3"
+              << dtest::dataLines(hexBytes("00 00 04 30") + QByteArray(7, '\0')) << "L3: JMP L3"
+              << dtest::dataLines(QByteArray(0x1E, '\0') + hexBytes("01"));
+    r.push_back({"VectorFlowAbandonedWithTheLabelItQueued", dtest::vectorQueuesInvalid48(),
+                 dtest::lines(abandoned)});
+    // Each vector jumps on: 007H's JMP queues 030H, past the image's end,
+    // where the vectors wait.
+    r.push_back({"VectorsJumpPastTheEnd",
+                 at(0x10, "04 40", at(0x07, "04 30", at(0x03, "04 20", at(0, "04 10")))),
+                 lines({"ORG 000H", "L4: EQU 0040H", "L5: EQU 0030H", "L6: EQU 0020H", "L0: JMP L3",
+                        "DB 00H", "L1: JMP L6", "DB 00H, 00H", "L2: JMP L5",
+                        "DB 00H, 00H, 00H, 00H, 00H, 00H, 00H", "L3: JMP L4"})});
+    return r;
+}
+
 class Output48 : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Output48, FileByteForByte)
@@ -102,6 +154,8 @@ TEST_P(Output48, FileByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, Output48, ::testing::ValuesIn(rows()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Vectors, Output48, ::testing::ValuesIn(vectorRows()),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

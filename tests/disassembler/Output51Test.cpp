@@ -149,6 +149,42 @@ std::vector<Row> rows()
     return r;
 }
 
+// A flow of n NOPs, the first behind the label.
+std::vector<std::string> nops(const std::string& label, int n)
+{
+    std::vector<std::string> out(std::size_t(n), "NOP");
+    out[0] = label + ": NOP";
+    return out;
+}
+
+// The vectors' flows are guesses that still hold when a label one of them
+// queued lies where the vectors wait.
+std::vector<Row> vectorRows()
+{
+    const auto zeros = [](int n) { return dtest::dataLines(QByteArray(n, '\0')); };
+    std::vector<Row> r;
+    // 000BH's LJMP queues 0040H where the vectors wait; its RETI is walked
+    // with that vector's flow.
+    dtest::Text layout;
+    layout << "ORG 0000H" << "L0: LJMP L7" << kSep << nops("L1", 8) << kSep << "L2: LJMP L8" << kSep
+           << zeros(5) << kSep << nops("L3", 8) << kSep << nops("L4", 8) << kSep << nops("L5", 8)
+           << kSep << nops("L6", 5) << kSep << "L7: SJMP L7" << kSep << zeros(14) << kSep
+           << "L8: RETI";
+    r.push_back({"InterruptLayout", dtest::interruptLayout51(), dtest::lines(layout)});
+    // The routine at 0040H branches below 0000H: the flow of 000BH that
+    // queued it is abandoned whole, and so is the flow of 0003H, which runs
+    // into it. Their bytes are data and 0040H gets no label.
+    dtest::Text abandoned;
+    abandoned << "ORG 0000H" << "L0: LJMP L7" << kSep
+              << dtest::dataLines(dtest::hexBytes("00 00 00 00 00 00 00 00 02 00 40 00 00 00 00 00"))
+              << kSep << nops("L3", 8) << kSep << nops("L4", 8) << kSep << nops("L5", 8) << kSep
+              << nops("L6", 5) << kSep << "L7: SJMP L7" << kSep
+              << dtest::dataLines(QByteArray(14, '\0') + dtest::hexBytes("80 80"));
+    r.push_back({"VectorFlowAbandonedWithTheLabelItQueued", dtest::interruptLayout51("80 80"),
+                 dtest::lines(abandoned)});
+    return r;
+}
+
 class Output51 : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Output51, FileByteForByte)
@@ -157,6 +193,8 @@ TEST_P(Output51, FileByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, Output51, ::testing::ValuesIn(rows()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Vectors, Output51, ::testing::ValuesIn(vectorRows()),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

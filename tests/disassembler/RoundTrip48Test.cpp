@@ -262,6 +262,11 @@ std::vector<Fixture> fixtures()
         {"MessageAfterLastRet",
          at(0x20, "B8 30 F0 A3 90 83", at(0x10, "23 20 A8 14 20 04 15", hexBytes("04 10")))
              + QByteArray("ERROR 3", 8)},
+        {"MovSled", dtest::movSled48(false)},
+        {"MovSledJmpAt007", dtest::movSled48(true)},
+        {"VectorFlowAbandonedWithTheLabelItQueued", dtest::vectorQueuesInvalid48()},
+        {"VectorsJumpPastTheEnd",
+         at(0x10, "04 40", at(0x07, "04 30", at(0x03, "04 20", hexBytes("04 10"))))},
         // Text where the vectors would be.
         {"TextInTheVectors", at(0x10, "04 10", hexBytes("04 10") + QByteArray("(C)1979 V2.3"))},
     };

@@ -245,6 +245,8 @@ std::vector<Fixture> fixtures()
          at(0x40, "22",
             at(0x1B, "90 00 26 12 00 40 00 00 00 01 24 C0 F9 A4 B0 99 92 82 F8 80 90",
                at(0x13, "00 32", at(0x0B, "12 00 40 32", at(0x03, "00 32", hexBytes("02 00 1B"))))))},
+        {"InterruptLayout", dtest::interruptLayout51()},
+        {"VectorFlowAbandonedWithTheLabelItQueued", dtest::interruptLayout51("80 80")},
         // Text where the vectors would be.
         {"TextInTheVectors",
          at(0x30, "80 FE",
