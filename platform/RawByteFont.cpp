@@ -374,8 +374,6 @@ BitmapTables bitmapTables()
     return {eblc.data(), ebdt.data()};
 }
 
-} // namespace
-
 // The glyphs and their bitmaps, the same in both faces.
 struct Glyphs {
     QByteArray glyf, loca;
@@ -404,6 +402,8 @@ Glyphs makeGlyphs()
     g.bitmaps = bitmapTables();
     return g;
 }
+
+} // namespace
 
 QByteArray rawByteFontData(bool italic)
 {
